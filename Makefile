@@ -1,0 +1,133 @@
+# Kestrune kernel loader.
+#   make                   image around the demo kernel: build/loader.{elf,bin,map}
+#   make KERNEL=path       image around a raw kernel, compressed by the payload tool
+#   make PAYLOAD=path      image around a ready .lzma payload, embedded byte for byte
+#   make run [IMAGE=path]  boot the image on the emulated board
+#   make test              every test
+#   make fuzz / make bench
+
+ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
+BUILD ?= $(ROOT)/build
+HOST_BUILD ?= $(ROOT)/build/host
+JOBS ?= $(shell nproc)
+KERNEL ?=
+PAYLOAD ?=
+# Passed to the payload tool, e.g. PAYLOAD_OPTIONS="--lc 3 --lp 0".
+PAYLOAD_OPTIONS ?=
+IMAGE ?= $(BUILD)/loader.elf
+EMULATOR_OPTIONS ?=
+FUZZ_SECONDS ?= 600
+
+CODE_AND_STRINGS_BUDGET := 5644
+
+CROSS := mips-linux-gnu-
+TARGET_ARCH_FLAGS := -EB -march=mips32r2 -mtune=74kc -mno-abicalls -fno-pic -G0 -msoft-float \
+                     -mno-branch-likely
+TARGET_CXXFLAGS := $(TARGET_ARCH_FLAGS) -std=c++20 -ffreestanding -fno-exceptions -fno-rtti \
+                   -nostdlib -fno-asynchronous-unwind-tables -fno-unwind-tables \
+                   -fno-threadsafe-statics -fno-tree-loop-distribute-patterns -fno-common \
+                   -nostdinc++ -isystem $(ROOT)/board/freestanding -Wall -Wextra -Werror -I$(ROOT)
+TARGET_OPT := -Os
+# Per-file optimisation, by object name: OPT_<name> := flags
+TARGET_ASFLAGS := $(TARGET_ARCH_FLAGS) -I$(ROOT) -Wa,-I$(BUILD)
+
+TARGET_CXX_SOURCES := $(sort $(wildcard $(ROOT)/boot/*.cpp $(ROOT)/lzma/*.cpp $(ROOT)/console/*.cpp))
+TARGET_ASM_SOURCES := $(ROOT)/boot/startup.S $(ROOT)/image/payload.S
+TARGET_OBJECTS := $(patsubst $(ROOT)/%.cpp,$(BUILD)/target/%.o,$(TARGET_CXX_SOURCES)) \
+                  $(patsubst $(ROOT)/%.S,$(BUILD)/target/%.o,$(TARGET_ASM_SOURCES))
+
+PAYLOAD_TOOL := $(HOST_BUILD)/tools/payload_tool
+ELF_WRAP := $(HOST_BUILD)/tools/elf_wrap
+BOARD_EMULATOR := $(HOST_BUILD)/tools/board_emulator
+DEMO_KERNEL := $(BUILD)/demo_kernel.bin
+
+.PHONY: all run test fuzz bench packages host-configure clean FORCE
+.DELETE_ON_ERROR:
+
+all: $(BUILD)/loader.elf $(BUILD)/loader.bin
+	@printf 'loader: code and strings %d bytes (budget %d), image %d bytes\n' \
+	    $(call code_and_strings) $(CODE_AND_STRINGS_BUDGET) $$(stat -c %s $(BUILD)/loader.bin)
+	@test $(call code_and_strings) -le $(CODE_AND_STRINGS_BUDGET) || \
+	    { echo "loader: code and strings exceed $(CODE_AND_STRINGS_BUDGET) bytes" >&2; exit 1; }
+
+# Everything before the payload: the link-time payload start less the link address.
+code_and_strings = $$(( 0x$$($(CROSS)nm $(BUILD)/loader.linked.elf | awk '$$3 == "payload_start" { print substr($$1, length($$1) - 7) }') - 0x81800000 ))
+
+packages:
+	@bash $(ROOT)/tools/install_packages.sh
+
+# ---- host programs (CMake) ----------------------------------------------
+$(HOST_BUILD)/CMakeCache.txt: | packages
+	cmake -S $(ROOT) -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+$(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): FORCE $(HOST_BUILD)/CMakeCache.txt
+	@cmake --build $(HOST_BUILD) --target $(notdir $@) -j$(JOBS) >/dev/null
+
+# ---- payload --------------------------------------------------------------
+# The payload's source and options, rewritten only when they change, so a
+# different KERNEL or PAYLOAD rebuilds the image and an unchanged one does not.
+PAYLOAD_SOURCE := $(if $(PAYLOAD),payload $(abspath $(PAYLOAD)),kernel $(abspath $(or $(KERNEL),$(DEMO_KERNEL))) $(PAYLOAD_OPTIONS))
+$(BUILD)/payload.source: FORCE
+	@mkdir -p $(@D)
+	@echo '$(PAYLOAD_SOURCE)' | cmp -s - $@ || echo '$(PAYLOAD_SOURCE)' > $@
+
+ifneq ($(PAYLOAD),)
+$(BUILD)/payload.lzma: $(PAYLOAD) $(BUILD)/payload.source | packages
+	@size=$$(stat -c %s $<); if [ $$size -lt 13 ]; then \
+	    echo "payload $< is $$size bytes, shorter than its 13-byte header" >&2; \
+	    rm -f $(BUILD)/loader.elf $(BUILD)/loader.bin $(BUILD)/loader.map; exit 1; fi
+	cp $< $@
+else
+$(BUILD)/payload.lzma: $(or $(KERNEL),$(DEMO_KERNEL)) $(PAYLOAD_TOOL) $(BUILD)/payload.source
+	$(PAYLOAD_TOOL) $(PAYLOAD_OPTIONS) $< $@
+endif
+
+# ---- demo kernel ------------------------------------------------------------
+$(DEMO_KERNEL): $(ROOT)/tests/demo_kernel.S | packages
+	@mkdir -p $(@D)
+	$(CROSS)gcc $(TARGET_ASFLAGS) -c $< -o $(BUILD)/demo_kernel.o
+	$(CROSS)ld -EB -nostdlib --build-id=none -Ttext=0x80060000 -e 0x80060000 \
+	    $(BUILD)/demo_kernel.o -o $(BUILD)/demo_kernel.elf
+	$(CROSS)objcopy -O binary -j .text $(BUILD)/demo_kernel.elf $@
+
+# ---- target image -----------------------------------------------------------
+$(BUILD)/target/%.o: $(ROOT)/%.cpp | packages
+	@mkdir -p $(@D)
+	$(CROSS)g++ $(TARGET_CXXFLAGS) $(or $(OPT_$(notdir $*)),$(TARGET_OPT)) -MMD -MP -c $< -o $@
+
+$(BUILD)/target/%.o: $(ROOT)/%.S | packages
+	@mkdir -p $(@D)
+	$(CROSS)gcc $(TARGET_ASFLAGS) -MMD -MP -c $< -o $@
+
+$(BUILD)/target/image/payload.o: $(BUILD)/payload.lzma
+
+$(BUILD)/loader.ld: $(ROOT)/image/loader.ld.S $(ROOT)/board/board_constants.h | packages
+	@mkdir -p $(@D)
+	$(CROSS)cpp -P -undef -nostdinc -I$(ROOT) $< -o $@
+
+$(BUILD)/loader.linked.elf: $(TARGET_OBJECTS) $(BUILD)/loader.ld
+	$(CROSS)ld -EB -nostdlib --build-id=none --no-warn-rwx-segments -T $(BUILD)/loader.ld \
+	    -Map $(BUILD)/loader.map -o $@ $(TARGET_OBJECTS)
+
+$(BUILD)/loader.map: $(BUILD)/loader.linked.elf
+
+$(BUILD)/loader.bin: $(BUILD)/loader.linked.elf
+	$(CROSS)objcopy -O binary -j .text $< $@
+
+$(BUILD)/loader.elf: $(BUILD)/loader.bin $(ELF_WRAP)
+	$(ELF_WRAP) $< $@
+
+-include $(TARGET_OBJECTS:.o=.d)
+
+# ---- running and testing ----------------------------------------------------
+run: $(if $(filter $(BUILD)/loader.elf,$(IMAGE)),all) $(BOARD_EMULATOR)
+	$(BOARD_EMULATOR) $(EMULATOR_OPTIONS) $(IMAGE)
+
+test: all $(HOST_BUILD)/CMakeCache.txt
+	cmake --build $(HOST_BUILD) -j$(JOBS)
+	cd $(HOST_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+clean:
+	rm -rf $(BUILD)
+
+FORCE:

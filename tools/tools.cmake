@@ -1,0 +1,4 @@
+# Host programs.
+include(tools/payload_tool.cmake)
+include(tools/elf_wrap.cmake)
+include(tools/board_emulator.cmake)
