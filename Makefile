@@ -15,7 +15,8 @@ PAYLOAD ?=
 # Passed to the payload tool, e.g. PAYLOAD_OPTIONS="--lc 3 --lp 0".
 PAYLOAD_OPTIONS ?=
 IMAGE ?= $(BUILD)/loader.elf
-EMULATOR_OPTIONS ?=
+# make run shows the whole boot, the kernel's own output included.
+EMULATOR_OPTIONS ?= --run-kernel
 FUZZ_SECONDS ?= 600
 
 CODE_AND_STRINGS_BUDGET := 5644
@@ -126,6 +127,14 @@ run: $(if $(filter $(BUILD)/loader.elf,$(IMAGE)),all) $(BOARD_EMULATOR)
 test: all $(HOST_BUILD)/CMakeCache.txt
 	cmake --build $(HOST_BUILD) -j$(JOBS)
 	cd $(HOST_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The fuzzer is built with clang; tests/fuzz/run_fuzz.sh owns how.
+fuzz: | packages
+	bash $(ROOT)/tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS)
+
+bench: all $(HOST_BUILD)/CMakeCache.txt
+	cmake --build $(HOST_BUILD) -j$(JOBS)
+	bash $(ROOT)/bench/run_bench.sh
 
 clean:
 	rm -rf $(BUILD)
