@@ -23,6 +23,7 @@ CODE_AND_STRINGS_BUDGET := 5644
 
 CROSS := mips-linux-gnu-
 TARGET_ARCH_FLAGS := -EB -march=mips32r2 -mtune=74kc -mno-abicalls -fno-pic -G0 -msoft-float \
+                     -Wa,--no-pad-sections \
                      -mno-branch-likely
 TARGET_CXXFLAGS := $(TARGET_ARCH_FLAGS) -std=c++20 -ffreestanding -fno-exceptions -fno-rtti \
                    -nostdlib -fno-asynchronous-unwind-tables -fno-unwind-tables \

@@ -13,7 +13,9 @@ SECTIONS
 {
     . = BOARD_LINK_ADDRESS;
 
-    .text : {
+    /* Code needs no more than word alignment; the assembler's default of
+     * 16 would pad between every object. */
+    .text : SUBALIGN(4) {
         KEEP(*(.text.startup_entry))
         *(.text .text.*)
         code_end = .;
