@@ -29,10 +29,16 @@ inline void uart_register_write(std::uint32_t offset, std::uint32_t value)
         asm volatile("1: b 1b\n\tnop");
 }
 
+// A caller's promise: checked in the host build, free on the board.
+#define HOST_ASSERT(condition) ((void)0)
+
 #else
 
 std::uint32_t uart_register_read(std::uint32_t offset);
 void uart_register_write(std::uint32_t offset, std::uint32_t value);
 [[noreturn]] void spin_forever();
+
+#include <cassert>
+#define HOST_ASSERT(condition) assert(condition)
 
 #endif
