@@ -62,8 +62,15 @@ packages:
 $(HOST_BUILD)/CMakeCache.txt: | packages
 	cmake -S $(ROOT) -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 
+# Tests that build images side by side pass BUILD_HOST_TOOLS=no, so that
+# only one CMake build runs in the host tree at a time.
+BUILD_HOST_TOOLS ?= yes
+ifeq ($(BUILD_HOST_TOOLS),no)
+$(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): ;
+else
 $(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): FORCE $(HOST_BUILD)/CMakeCache.txt
 	@cmake --build $(HOST_BUILD) --target $(notdir $@) -j$(JOBS) >/dev/null
+endif
 
 # ---- payload --------------------------------------------------------------
 # The payload's source and options, rewritten only when they change, so a
