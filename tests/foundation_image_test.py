@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""The built image: its link layout for chosen payload lengths, the
+delivered ELF file read back field by field, the refusal of a payload
+shorter than its header, and reproducible builds.
+
+Drives the top-level Makefile into private build directories:
+    foundation_image_test.py --root SRC --host-build HOST [unittest args]
+"""
+
+import argparse
+import os
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+LINK_ADDRESS = 0x81800000
+LOAD_ADDRESS = 0x80060000
+HEADER_SIZE = 13
+
+ROOT = HOST_BUILD = None
+
+
+def align(value, boundary):
+    return (value + boundary - 1) // boundary * boundary
+
+
+def make(build, **variables):
+    """Runs make into build with the given variables; returns the result."""
+    # A make test run must not leak its own command-line variables in.
+    environment = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    arguments = ["make", "-C", str(ROOT), "-j8", f"BUILD={build}", f"HOST_BUILD={HOST_BUILD}"]
+    arguments += [f"{name}={value}" for name, value in variables.items()]
+    return subprocess.run(arguments, env=environment, capture_output=True, text=True)
+
+
+def build_image(build, **variables):
+    result = make(build, **variables)
+    if result.returncode != 0:
+        raise AssertionError(f"make failed:\n{result.stdout}\n{result.stderr}")
+    return Path(build)
+
+
+def link_symbols(build):
+    """Symbol name -> low 32 bits of its value in loader.linked.elf."""
+    output = subprocess.run(["mips-linux-gnu-nm", str(Path(build) / "loader.linked.elf")],
+                            capture_output=True, text=True, check=True).stdout
+    symbols = {}
+    for line in output.splitlines():
+        fields = line.split()
+        if len(fields) == 3:
+            symbols[fields[2]] = int(fields[0], 16) & 0xFFFFFFFF
+    return symbols
+
+
+def crafted_payload(length, seed):
+    """A payload of exactly length bytes; its content matters to no check
+    but the byte-for-byte placement."""
+    header = bytes([0x6D, 0, 0, 0x80, 0]) + struct.pack("<Q", 1000)
+    return header + random.Random(seed).randbytes(length - HEADER_SIZE)
+
+
+class ScratchTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory(prefix="foundation_image_")
+        self.dir = Path(self.scratch.name)
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def write(self, name, content):
+        path = self.dir / name
+        path.write_bytes(content)
+        return path
+
+
+class LinkLayoutTest(ScratchTest):
+    @classmethod
+    def setUpClass(cls):
+        with tempfile.TemporaryDirectory(prefix="foundation_probe_") as scratch:
+            payload = Path(scratch) / "probe.lzma"
+            payload.write_bytes(crafted_payload(HEADER_SIZE, 0))
+            probe = build_image(Path(scratch) / "build", PAYLOAD=payload)
+            cls.before_payload = link_symbols(probe)["payload_start"] - LINK_ADDRESS
+
+    def check_layout(self, gap, smallest_length):
+        """Builds the shortest image of at least smallest_length bytes whose
+        end lies gap bytes below a 32-byte boundary."""
+        before_payload = self.before_payload
+        # Others change the code while this runs: choose again when a build
+        # finds another code size.
+        for attempt in range(3):
+            end_in_line = (32 - gap) % 32
+            image_length = align(smallest_length - end_in_line, 32) + end_in_line
+            payload = crafted_payload(image_length - before_payload, gap)
+            build = build_image(self.dir / "build", PAYLOAD=self.write("payload.lzma", payload))
+            symbols = link_symbols(build)
+            if symbols["payload_start"] - LINK_ADDRESS == before_payload:
+                break
+            before_payload = symbols["payload_start"] - LINK_ADDRESS
+        else:
+            self.fail("code size kept changing between builds")
+        self.check_symbols(symbols, payload, gap)
+        self.check_flat_image((build / "loader.bin").read_bytes(), symbols, payload)
+
+    def check_symbols(self, symbols, payload, gap):
+        payload_start = symbols["payload_start"]
+        self.assertEqual(payload_start, align(symbols["strings_end"], 4))
+        self.assertEqual(symbols["image_end"], payload_start + len(payload))
+        block = symbols["global_block_start"]
+        self.assertEqual(block - symbols["image_end"], gap)
+        self.assertEqual(block % 32, 0)
+        self.assertEqual(symbols["loader_state"], block)
+        self.assertEqual(symbols["global_block_end"], block + 32)
+        self.assertEqual(symbols["stack_top"], block + 8224)
+        self.assertEqual(symbols["startup"], LINK_ADDRESS)
+
+    def check_flat_image(self, image, symbols, payload):
+        strings_end = symbols["strings_end"] - LINK_ADDRESS
+        payload_start = symbols["payload_start"] - LINK_ADDRESS
+        self.assertEqual(len(image), symbols["image_end"] - LINK_ADDRESS)
+        self.assertEqual(image[strings_end:payload_start], bytes(payload_start - strings_end))
+        self.assertEqual(image[payload_start:], payload)
+
+    def test_image_length_multiple_of_32_has_no_gap(self):
+        self.check_layout(gap=0, smallest_length=32 * 1024)
+
+    def test_image_length_one_over_a_multiple_of_32_has_a_gap_of_31(self):
+        self.check_layout(gap=31, smallest_length=32 * 1024 + 1)
+
+    def test_reference_sized_image_has_a_gap_of_26(self):
+        self.check_layout(gap=26, smallest_length=5_032_102)
+
+    def test_payload_shorter_than_its_header_is_refused_and_removes_the_outputs(self):
+        build = build_image(self.dir / "short", PAYLOAD=self.write("good.lzma", crafted_payload(HEADER_SIZE, 1)))
+        short = self.write("short.lzma", bytes(12))
+        result = make(build, PAYLOAD=short)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(f"payload {short} is 12 bytes, shorter than its 13-byte header", result.stderr)
+        for output in ("loader.elf", "loader.bin", "loader.map"):
+            self.assertFalse((build / output).exists(), output)
+
+
+def read_elf(data):
+    """Header, program header, section headers and symbols of an ELF32
+    big-endian file, as plain tuples."""
+    header = struct.unpack_from(">16sHHIIIIIHHHHHH", data, 0)
+    program = struct.unpack_from(">8I", data, header[5])
+    sections = [struct.unpack_from(">10I", data, header[6] + 40 * i) for i in range(header[12])]
+    symtab = sections[2]
+    symbols = [struct.unpack_from(">IIIBBH", data, symtab[4] + 16 * i) for i in range(symtab[5] // 16)]
+    return header, program, sections, symbols
+
+
+class DeliveredFileTest(unittest.TestCase):
+    STRTAB = b"\0startup\0_binary_loader_bin_size\0_binary_loader_bin_start\0_binary_loader_bin_end\0"
+    SHSTRTAB = b"\0.symtab\0.strtab\0.shstrtab\0.text\0"
+
+    @classmethod
+    def setUpClass(cls):
+        with tempfile.TemporaryDirectory(prefix="foundation_elf_") as scratch:
+            kernel = Path(scratch) / "kernel.bin"
+            kernel.write_bytes(bytes(range(256)) * 64)
+            build = build_image(Path(scratch) / "build", KERNEL=kernel)
+            cls.image = (build / "loader.bin").read_bytes()
+            cls.elf = (build / "loader.elf").read_bytes()
+            cls.readelf = subprocess.run(["mips-linux-gnu-readelf", "-W", "-a", str(build / "loader.elf")],
+                                         capture_output=True, text=True)
+
+    def setUp(self):
+        self.header, self.program, self.sections, self.symbols = read_elf(self.elf)
+        n = len(self.image)
+        self.symtab_offset = align(0x1000 + n, 4)
+        self.strtab_offset = self.symtab_offset + 96
+        self.shstrtab_offset = self.strtab_offset + 81
+        self.section_headers_offset = align(self.shstrtab_offset + 33, 4)
+
+    def test_elf_header(self):
+        identification = b"\x7fELF\x01\x02\x01\x00\x00" + bytes(7)
+        self.assertEqual(self.header, (identification, 2, 8, 1, LOAD_ADDRESS, 52, self.section_headers_offset,
+                                       0, 52, 32, 1, 40, 5, 4))
+
+    def test_one_read_execute_load_segment_at_the_load_address(self):
+        n = len(self.image)
+        self.assertEqual(self.program, (1, 0x1000, LOAD_ADDRESS, LOAD_ADDRESS, n, n, 5, 0x1000))
+
+    def test_sections(self):
+        n = len(self.image)
+        expected = [
+            (0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+            (27, 1, 6, LOAD_ADDRESS, 0x1000, n, 0, 0, 1, 0),
+            (1, 2, 0, 0, self.symtab_offset, 96, 3, 2, 4, 16),
+            (9, 3, 0, 0, self.strtab_offset, 81, 0, 0, 1, 0),
+            (17, 3, 0, 0, self.shstrtab_offset, 33, 0, 0, 1, 0),
+        ]
+        self.assertEqual(self.sections, expected)
+        names = [self.SHSTRTAB[s[0]:self.SHSTRTAB.index(b"\0", s[0])] for s in self.sections]
+        self.assertEqual(names, [b"", b".text", b".symtab", b".strtab", b".shstrtab"])
+
+    def test_symbols(self):
+        n = len(self.image)
+        global_notype, local_section, absolute = 0x10, 0x03, 0xFFF1
+        expected = [
+            (0, 0, 0, 0, 0, 0),
+            (0, LOAD_ADDRESS, 0, local_section, 0, 1),
+            (1, LOAD_ADDRESS, 0, global_notype, 0, 1),
+            (9, n, 0, global_notype, 0, absolute),
+            (33, LOAD_ADDRESS, 0, global_notype, 0, 1),
+            (58, LOAD_ADDRESS + n, 0, global_notype, 0, 1),
+        ]
+        self.assertEqual(self.symbols, expected)
+        names = [self.STRTAB[s[0]:self.STRTAB.index(b"\0", s[0])] for s in self.symbols[2:]]
+        self.assertEqual(names, [b"startup", b"_binary_loader_bin_size", b"_binary_loader_bin_start",
+                                 b"_binary_loader_bin_end"])
+
+    def test_byte_layout(self):
+        n = len(self.image)
+        elf = self.elf
+        self.assertEqual(len(elf), self.section_headers_offset + 5 * 40)
+        self.assertEqual(elf[84:0x1000], bytes(0x1000 - 84))
+        self.assertEqual(elf[0x1000:0x1000 + n], self.image)
+        self.assertEqual(elf[0x1000 + n:self.symtab_offset], bytes(self.symtab_offset - 0x1000 - n))
+        self.assertEqual(elf[self.strtab_offset:self.shstrtab_offset], self.STRTAB)
+        self.assertEqual(elf[self.shstrtab_offset:self.shstrtab_offset + 33], self.SHSTRTAB)
+        self.assertEqual(elf[self.shstrtab_offset + 33:self.section_headers_offset],
+                         bytes(self.section_headers_offset - self.shstrtab_offset - 33))
+
+    def test_layout_identities(self):
+        by_name = {self.STRTAB[s[0]:self.STRTAB.index(b"\0", s[0])]: s[1] for s in self.symbols[2:]}
+        size = by_name[b"_binary_loader_bin_size"]
+        self.assertEqual(by_name[b"_binary_loader_bin_end"] - by_name[b"_binary_loader_bin_start"], size)
+        self.assertEqual({size, self.program[4], self.program[5], self.sections[1][5], len(self.image)}, {size})
+        self.assertEqual({self.header[4], by_name[b"startup"], by_name[b"_binary_loader_bin_start"],
+                          self.program[2]}, {LOAD_ADDRESS})
+
+    def test_readelf_reads_it_without_complaint(self):
+        self.assertEqual(self.readelf.returncode, 0)
+        self.assertNotIn("arning", self.readelf.stderr + self.readelf.stdout)
+        self.assertIn("Machine:                           MIPS R3000", self.readelf.stdout)
+
+
+class ReproducibleBuildTest(ScratchTest):
+    def test_two_builds_of_the_same_kernel_are_byte_identical(self):
+        kernel = self.write("kernel.bin", random.Random(7).randbytes(20000) * 3)
+        first = build_image(self.dir / "first", KERNEL=kernel)
+        second = build_image(self.dir / "second", KERNEL=kernel)
+        for output in ("loader.bin", "loader.elf"):
+            self.assertEqual((first / output).read_bytes(), (second / output).read_bytes(), output)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True, type=Path)
+    parser.add_argument("--host-build", required=True, type=Path)
+    options, rest = parser.parse_known_args()
+    ROOT, HOST_BUILD = options.root, options.host_build
+    unittest.main(argv=[sys.argv[0]] + rest)
