@@ -4,7 +4,7 @@ delivered ELF file read back field by field, the refusal of a payload
 shorter than its header, and reproducible builds.
 
 Drives the top-level Makefile into private build directories:
-    foundation_image_test.py --root SRC --host-build HOST [unittest args]
+    foundation_image_test.py --root SRC --host-build HOST --elf-wrap TOOL [unittest args]
 """
 
 import argparse
@@ -21,7 +21,7 @@ LINK_ADDRESS = 0x81800000
 LOAD_ADDRESS = 0x80060000
 HEADER_SIZE = 13
 
-ROOT = HOST_BUILD = None
+ROOT = HOST_BUILD = ELF_WRAP = None
 
 
 def align(value, boundary):
@@ -242,6 +242,29 @@ class DeliveredFileTest(unittest.TestCase):
         self.assertIn("Machine:                           MIPS R3000", self.readelf.stdout)
 
 
+class ElfWrapTest(ScratchTest):
+    def test_reference_length_image_gives_the_reference_file_layout(self):
+        image = self.write("loader.bin", random.Random(3).randbytes(5_032_102))
+        subprocess.run([str(ELF_WRAP), str(image), str(self.dir / "loader.elf")], check=True)
+        elf = (self.dir / "loader.elf").read_bytes()
+        header, program, sections, symbols = read_elf(elf)
+        self.assertEqual(len(elf), 5_036_612)
+        self.assertEqual(header[6], 5_036_412)
+        self.assertEqual(program[4:6], (0x4CC8A6, 0x4CC8A6))
+        self.assertEqual([s[1] for s in symbols[3:]], [0x4CC8A6, 0x80060000, 0x8052C8A6])
+        self.assertEqual(elf[0x1000:0x1000 + len(image.read_bytes())], image.read_bytes())
+
+    def test_refuses_a_missing_or_empty_image_and_writes_nothing(self):
+        self.write("empty.bin", b"")
+        for name, message in (("missing.bin", "No such file or directory"), ("empty.bin", "is empty")):
+            with self.subTest(name):
+                result = subprocess.run([str(ELF_WRAP), str(self.dir / name), str(self.dir / "out.elf")],
+                                        capture_output=True, text=True)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertRegex(result.stderr, rf"^elf_wrap: [^\n]*{message}[^\n]*\n$")
+                self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["empty.bin"])
+
+
 class ReproducibleBuildTest(ScratchTest):
     def test_two_builds_of_the_same_kernel_are_byte_identical(self):
         kernel = self.write("kernel.bin", random.Random(7).randbytes(20000) * 3)
@@ -255,6 +278,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True, type=Path)
     parser.add_argument("--host-build", required=True, type=Path)
+    parser.add_argument("--elf-wrap", required=True, type=Path)
     options, rest = parser.parse_known_args()
-    ROOT, HOST_BUILD = options.root, options.host_build
+    ROOT, HOST_BUILD, ELF_WRAP = options.root, options.host_build, options.elf_wrap
     unittest.main(argv=[sys.argv[0]] + rest)

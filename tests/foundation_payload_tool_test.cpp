@@ -168,7 +168,7 @@ TEST_F(payload_tool, refuses_with_a_one_line_message_and_leaves_no_file)
     fs::resize_file(dir_ / "large.bin", 24'772'609);  // sparse: one byte over the room
     const refusal_case cases[] = {
         {"missing kernel", "missing.bin out.lzma", "cannot read missing.bin: No such file or directory"},
-        {"unreadable kernel", "directory out.lzma", "cannot read directory: not a regular file"},
+        {"unreadable kernel", "directory out.lzma", "cannot read directory: Is a directory"},
         {"empty kernel", "empty.bin out.lzma", "kernel empty.bin is empty"},
         {"kernel over the room", "large.bin out.lzma", "kernel large.bin is 24772609 bytes, more than the 24772608"},
         {"lc + lp over 4", "--lc 3 --lp 2 kernel.bin out.lzma", "lc + lp must be at most 4"},

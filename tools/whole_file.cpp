@@ -35,21 +35,17 @@ std::vector<std::uint8_t> read_whole_file(const std::string& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         throw tool_error(describe_errno("read", path));
-    struct stat status {};
-    if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file);
-        throw tool_error("cannot read " + path + ": not a regular file");
-    }
-
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     std::size_t count;
     while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + count);
-    const bool failed = std::ferror(file) != 0;
+    if (std::ferror(file) != 0) {
+        const std::string message = describe_errno("read", path);
+        std::fclose(file);
+        throw tool_error(message);
+    }
     std::fclose(file);
-    if (failed)
-        throw tool_error("cannot read " + path + ": read error");
     return bytes;
 }
 
