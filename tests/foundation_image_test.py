@@ -92,7 +92,7 @@ class LinkLayoutTest(ScratchTest):
         before_payload = self.before_payload
         # Others change the code while this runs: choose again when a build
         # finds another code size.
-        for attempt in range(3):
+        for _ in range(3):
             end_in_line = (32 - gap) % 32
             image_length = align(smallest_length - end_in_line, 32) + end_in_line
             payload = crafted_payload(image_length - before_payload, gap)
@@ -105,6 +105,7 @@ class LinkLayoutTest(ScratchTest):
             self.fail("code size kept changing between builds")
         self.check_symbols(symbols, payload, gap)
         self.check_flat_image((build / "loader.bin").read_bytes(), symbols, payload)
+        return symbols
 
     def check_symbols(self, symbols, payload, gap):
         payload_start = symbols["payload_start"]
@@ -132,7 +133,10 @@ class LinkLayoutTest(ScratchTest):
         self.check_layout(gap=31, smallest_length=32 * 1024 + 1)
 
     def test_reference_sized_image_has_a_gap_of_26(self):
-        self.check_layout(gap=26, smallest_length=5_032_102)
+        symbols = self.check_layout(gap=26, smallest_length=5_032_102)
+        # The reference image's length, so the reference addresses.
+        self.assertEqual((symbols["image_end"], symbols["global_block_start"], symbols["stack_top"]),
+                         (0x81CCC8A6, 0x81CCC8C0, 0x81CCE8E0))
 
     def test_payload_shorter_than_its_header_is_refused_and_removes_the_outputs(self):
         build = build_image(self.dir / "short", PAYLOAD=self.write("good.lzma", crafted_payload(HEADER_SIZE, 1)))
