@@ -43,7 +43,7 @@ ELF_WRAP := $(HOST_BUILD)/tools/elf_wrap
 BOARD_EMULATOR := $(HOST_BUILD)/tools/board_emulator
 DEMO_KERNEL := $(BUILD)/demo_kernel.bin
 
-.PHONY: all run test fuzz bench packages host-configure clean FORCE
+.PHONY: all run test fuzz bench packages host-tools clean FORCE
 .DELETE_ON_ERROR:
 
 all: $(BUILD)/loader.elf $(BUILD)/loader.bin
@@ -65,12 +65,14 @@ $(HOST_BUILD)/CMakeCache.txt: | packages
 # Tests that build images side by side pass BUILD_HOST_TOOLS=no, so that
 # only one CMake build runs in the host tree at a time.
 BUILD_HOST_TOOLS ?= yes
+# One CMake call for all of them: two at once in one tree would collide.
 ifeq ($(BUILD_HOST_TOOLS),no)
-$(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): ;
+host-tools: ;
 else
-$(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): FORCE $(HOST_BUILD)/CMakeCache.txt
-	@cmake --build $(HOST_BUILD) --target $(notdir $@) -j$(JOBS) >/dev/null
+host-tools: FORCE $(HOST_BUILD)/CMakeCache.txt
+	@cmake --build $(HOST_BUILD) --target payload_tool elf_wrap board_emulator -j$(JOBS) >/dev/null
 endif
+$(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): host-tools ;
 
 # ---- payload --------------------------------------------------------------
 # The payload's source and options, rewritten only when they change, so a
