@@ -70,7 +70,8 @@ ifeq ($(BUILD_HOST_TOOLS),no)
 host-tools: ;
 else
 host-tools: FORCE $(HOST_BUILD)/CMakeCache.txt
-	@cmake --build $(HOST_BUILD) --target payload_tool elf_wrap board_emulator -j$(JOBS) >/dev/null
+	@cmake --build $(HOST_BUILD) --target payload_tool elf_wrap \
+	    $(if $(filter run,$(MAKECMDGOALS)),board_emulator) -j$(JOBS) >/dev/null
 endif
 $(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): host-tools ;
 
