@@ -3,13 +3,13 @@
 
 namespace {
 
-// Reverses buffer[0 .. count - 1] in place.
-void reverse_bytes(char* buffer, std::int32_t count)
+// Reverses the bytes from first to last, both included.
+void reverse_bytes(char* first, char* last)
 {
-    for (std::int32_t front = 0, back = count - 1; front < back; ++front, --back) {
-        const char byte = buffer[front];
-        buffer[front] = buffer[back];
-        buffer[back] = byte;
+    while (first < last) {
+        const char byte = *first;
+        *first++ = *last;
+        *last-- = byte;
     }
 }
 
@@ -24,30 +24,30 @@ std::uint32_t format_number(char* buffer, std::uint32_t value, std::uint32_t bas
 {
     HOST_ASSERT(base >= 2);
     const char letter_zero = (upper_case ? 'A' : 'a') - 10;
-    std::int32_t length = 0;
+    char* produced_end = buffer;
     for (;;) {
         const std::uint32_t digit = value % base;
-        buffer[length++] = static_cast<char>(digit + (digit < 10 ? '0' : letter_zero));
+        *produced_end++ = static_cast<char>(digit + (digit < 10 ? '0' : letter_zero));
         if (value < base)
             break;
         value /= base;
     }
     if (negative)
-        buffer[length++] = '-';
-    const std::int32_t digits_and_sign = length;
-    if (width > length)
-        length = width;
+        *produced_end++ = '-';
+    const std::int32_t produced = static_cast<std::int32_t>(produced_end - buffer);
+    const std::int32_t length = width > produced ? width : produced;
+    char* const field_end = buffer + length;
 
     // Zero fill goes between the sign and the digits: the fill overwrites the
     // sign, which then moves to the far end.
     const bool sign_first = !left_adjust && negative && pad_char == '0';
     if (left_adjust)
         pad_char = ' ';
-    for (std::int32_t index = digits_and_sign - (sign_first ? 1 : 0); index < length; ++index)
-        buffer[index] = pad_char;
+    for (char* fill = sign_first ? produced_end - 1 : produced_end; fill < field_end; ++fill)
+        *fill = pad_char;
     if (sign_first)
-        buffer[length - 1] = '-';
+        field_end[-1] = '-';
     // Left-adjusted, only the digits and sign turn round; the spaces stay behind.
-    reverse_bytes(buffer, left_adjust ? digits_and_sign : length);
+    reverse_bytes(buffer, (left_adjust ? produced_end : field_end) - 1);
     return static_cast<std::uint32_t>(length);
 }

@@ -35,7 +35,8 @@ std::int32_t fitted_length(std::uint32_t width, std::uint32_t count)
 
 bool is_decimal_digit(char byte)
 {
-    return byte >= '0' && byte <= '9';
+    // One unsigned comparison; bytes below "0" wrap to large values.
+    return static_cast<std::uint32_t>(byte) - '0' < 10;
 }
 
 // From the byte after the "%", in this order and each once: an "l", a "-",
@@ -112,6 +113,13 @@ void print_text_field(char* field, print_directive directive, const char* text,
     console_write(0, field, length);
 }
 
+const char* literal_run_end(const char* run)
+{
+    while (*run != '%' && *run != '\0')
+        ++run;
+    return run;
+}
+
 std::uint32_t string_length(const char* text)
 {
     std::uint32_t length = 0;
@@ -128,14 +136,14 @@ void lp_Print(const char* format, std::va_list arguments)
 {
     char field[field_limit];
     const char* run = format;
-    const char* stop;
     for (;;) {
-        stop = run;
-        while (*stop != '%' && *stop != '\0')
-            ++stop;
+        const char* const stop = literal_run_end(run);
         console_write(0, run, fitted_length(0, static_cast<std::uint32_t>(stop - run)));
-        if (*stop == '\0')
-            break;
+        if (*stop == '\0') {
+            // The format's own NUL serves as the end mark's empty string.
+            console_write(0, stop, 1);
+            return;
+        }
         print_directive directive;
         const char* conversion = parse_directive(stop + 1, directive);
         run = conversion + 1;
@@ -155,6 +163,4 @@ void lp_Print(const char* format, std::va_list arguments)
             console_write(0, conversion, 1);
         }
     }
-    // The format's own NUL serves as the end mark's empty string.
-    console_write(0, stop, 1);
 }
