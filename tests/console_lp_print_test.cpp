@@ -109,18 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         print_case{"huge width on an unknown conversion", [] { console_printf("%300q"); },
                    "q"}));
 
-struct overflow_case {
-    std::string description;
-    std::function<void()> print;
-    std::string sent_before;
-};
-
-std::ostream& operator<<(std::ostream& out, const overflow_case& each)
-{
-    return out << each.description;
-}
-
-class ConsolePrintfOverflow : public ::testing::TestWithParam<overflow_case> {};
+// Here the wire bytes of a case are those sent before the overflow.
+class ConsolePrintfOverflow : public ::testing::TestWithParam<print_case> {};
 
 // The failing piece sends nothing; the message follows what was already
 // sent, with no line end and no end mark, and the engine then spins.
@@ -128,7 +118,7 @@ TEST_P(ConsolePrintfOverflow, StopsWithTheMessage)
 {
     uart_recorder::reset();
     EXPECT_THROW(GetParam().print(), spin_forever_reached);
-    const std::string wire = GetParam().sent_before + overflow_message;
+    const std::string wire = GetParam().wire + overflow_message;
     EXPECT_EQ(uart_recorder::wire(), wire);
     EXPECT_EQ(uart_recorder::accesses(), uart_recorder::expected_accesses(wire));
 }
@@ -140,17 +130,17 @@ const std::string ab_d_then_257 = "ab%d" + literal_257;
 INSTANTIATE_TEST_SUITE_P(
     Overflows, ConsolePrintfOverflow,
     ::testing::Values(
-        overflow_case{"literal run", [] { console_printf(literal_257.c_str()); }, ""},
-        overflow_case{"number width", [] { console_printf("%257d", 5); }, ""},
-        overflow_case{"character width", [] { console_printf("%257c", 0x41); }, ""},
-        overflow_case{"string width", [] { console_printf("%257s", "hi"); }, ""},
-        overflow_case{"long string", [] { console_printf("%s", string_257.c_str()); }, ""},
-        overflow_case{"after earlier output", [] { console_printf(ab_d_then_257.c_str(), 3); },
-                      "ab3"},
+        print_case{"literal run", [] { console_printf(literal_257.c_str()); }, ""},
+        print_case{"number width", [] { console_printf("%257d", 5); }, ""},
+        print_case{"character width", [] { console_printf("%257c", 0x41); }, ""},
+        print_case{"string width", [] { console_printf("%257s", "hi"); }, ""},
+        print_case{"long string", [] { console_printf("%s", string_257.c_str()); }, ""},
+        print_case{"after earlier output", [] { console_printf(ab_d_then_257.c_str(), 3); },
+                   "ab3"},
         // Widths that would wrap a 32-bit count still count as too wide.
-        overflow_case{"width of 2^31", [] { console_printf("[%2147483648d", 5); }, "["},
-        overflow_case{"width of 2^32 + 5", [] { console_printf("[%4294967301c", 0x41); }, "["},
-        overflow_case{"twenty-digit width",
-                      [] { console_printf("[%-099999999999999999999s", "hi"); }, "["}));
+        print_case{"width of 2^31", [] { console_printf("[%2147483648d", 5); }, "["},
+        print_case{"width of 2^32 + 5", [] { console_printf("[%4294967301c", 0x41); }, "["},
+        print_case{"twenty-digit width",
+                   [] { console_printf("[%-099999999999999999999s", "hi"); }, "["}));
 
 }  // namespace
