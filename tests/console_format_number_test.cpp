@@ -38,6 +38,8 @@ TEST_P(FormatNumber, BuildsTheFieldAndNothingBeyondIt)
                             [](char byte) { return byte == guard; }));
 }
 
+// Built from std::string pieces only: GCC 12 at -O3 warns falsely on a
+// literal plus a long string.
 const std::string ones(32, '1');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,10 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                       number_case{0xffffffff, 10, 0, 0, 0, ' ', 0, "4294967295"},
                       number_case{0x80000000, 10, 1, 0, 0, ' ', 0, "-2147483648"},
                       number_case{0x80000000, 10, 1, 14, 0, '0', 0, "-0002147483648"},
-                      number_case{0xffffffff, 2, 1, 0, 0, ' ', 0, "-" + ones},
+                      number_case{0xffffffff, 2, 1, 0, 0, ' ', 0, std::string(1, '-') + ones},
                       number_case{5, 10, 0, 256, 0, ' ', 0, std::string(255, ' ') + "5"},
-                      number_case{5, 10, 0, 256, 1, '0', 0, "5" + std::string(255, ' ')},
-                      number_case{7, 10, 1, 256, 0, '0', 0, "-" + std::string(254, '0') + "7"},
+                      number_case{5, 10, 0, 256, 1, '0', 0,
+                                  std::string(1, '5') + std::string(255, ' ')},
+                      number_case{7, 10, 1, 256, 0, '0', 0,
+                                  std::string(1, '-') + std::string(254, '0') + "7"},
                       // Any nonzero truth value counts as set; any pad byte but
                       // "0" stands in front of the sign.
                       number_case{7, 10, 2, 4, 0, '*', 0, "**-7"},
