@@ -2,6 +2,7 @@
 
 void console_write(std::uint32_t, const char* run, std::int32_t count)
 {
+    // The end mark that closes every format: not even a status load.
     if (count == 1 && run[0] == '\0')
         return;
     for (; count > 0; --count, ++run) {
