@@ -21,6 +21,15 @@ struct range_decoder {
 // Every primitive returns false when it needs an input byte and none is
 // left; the caller then stops at once.
 
+// Tree nodes are held as byte offsets from the tree's element 0 (4 x node),
+// so the element of the next bit is one add away.
+constexpr std::uint32_t node_step = sizeof(std::uint32_t);
+
+LZMA_INLINE std::uint32_t& element(std::uint32_t* tree, std::uint32_t node)
+{
+    return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(tree) + node);
+}
+
 LZMA_INLINE bool normalise(range_decoder& rc)
 {
     if (rc.range < top_value) {
@@ -32,7 +41,8 @@ LZMA_INLINE bool normalise(range_decoder& rc)
     return true;
 }
 
-// Decodes one bit with probability p and appends it to node: node = 2 * node + bit.
+// One decision with the given probability; appends the bit to node
+// (node = 2 x node + bit, in byte offsets).
 LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, std::uint32_t& node)
 {
     if (!normalise(rc))
@@ -47,7 +57,7 @@ LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, std::
         rc.range -= bound;
         rc.code -= bound;
         probability = p - (p >> adaptation_shift);
-        node = node * 2 + 1;
+        node = node * 2 + node_step;
     }
     return true;
 }
@@ -65,11 +75,13 @@ LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, bool&
 LZMA_INLINE bool decode_bit_tree(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
                                  std::uint32_t& value)
 {
-    std::uint32_t node = 1;
-    for (std::uint32_t i = 0; i < bits; ++i)
-        if (!decode_bit(rc, tree[node], node))
+    std::uint32_t node = node_step;
+    const std::uint32_t limit = node_step << bits;
+    do
+        if (!decode_bit(rc, element(tree, node), node))
             return false;
-    value = node - (1u << bits);
+    while (node < limit);
+    value = (node - limit) / node_step;
     return true;
 }
 
@@ -77,12 +89,12 @@ LZMA_INLINE bool decode_bit_tree(range_decoder& rc, std::uint32_t* tree, std::ui
 LZMA_INLINE bool decode_reverse_bit_tree(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
                                          std::uint32_t& value)
 {
-    std::uint32_t node = 1;
+    std::uint32_t node = node_step;
     std::uint32_t result = 0;
     for (std::uint32_t i = 0; i < bits; ++i) {
-        if (!decode_bit(rc, tree[node], node))
+        if (!decode_bit(rc, element(tree, node), node))
             return false;
-        result |= (node & 1) << i;
+        result |= ((node / node_step) & 1) << i;
     }
     value = result;
     return true;
@@ -115,19 +127,23 @@ LZMA_INLINE bool decode_length(range_decoder& rc, std::uint32_t* coder, std::uin
     bool choice;
     if (!decode_bit(rc, coder[length_choice], choice))
         return false;
-    if (!choice)
-        return decode_bit_tree(rc, coder + length_low + 8 * pos_state, 3, value);
-    if (!decode_bit(rc, coder[length_choice2], choice))
-        return false;
-    if (!choice) {
-        if (!decode_bit_tree(rc, coder + length_mid + 8 * pos_state, 3, value))
+    std::uint32_t* tree = coder + length_low + 8 * pos_state;
+    std::uint32_t bits = 3;
+    std::uint32_t first = 0;
+    if (choice) {
+        if (!decode_bit(rc, coder[length_choice2], choice))
             return false;
-        value += length_low_symbols;
-        return true;
+        tree = coder + length_mid + 8 * pos_state;
+        first = length_low_symbols;
+        if (choice) {
+            tree = coder + length_high;
+            bits = 8;
+            first = length_low_symbols + length_mid_symbols;
+        }
     }
-    if (!decode_bit_tree(rc, coder + length_high, 8, value))
+    if (!decode_bit_tree(rc, tree, bits, value))
         return false;
-    value += length_low_symbols + length_mid_symbols;
+    value += first;
     return true;
 }
 
@@ -211,23 +227,27 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
             const std::uint32_t context =
                 (((position & literal_pos_mask) << 8) | previous) >> context_shift;
             std::uint32_t* const coder = probs + literal_coders + literal_coder_size * context;
-            std::uint32_t node = 1;
+            std::uint32_t node = node_step;
+            const std::uint32_t byte_end = node_step << 8;
             if (state >= literal_states) {
-                // Matched elements only while every bit equals the match byte's.
-                std::uint32_t match_byte = out[-static_cast<std::ptrdiff_t>(rep0)];
+                // Element 256 + 256 x match bit + node while every bit has
+                // equalled its match bit; the plain elements after the first
+                // difference.
+                std::uint32_t* const matched = coder + matched_literal_offset;
+                std::uint32_t match_bits = static_cast<std::uint32_t>(out[-static_cast<std::ptrdiff_t>(rep0)]) << 2;
                 do {
-                    const std::uint32_t match_bit = (match_byte >> 7) & 1;
-                    match_byte <<= 1;
-                    if (!decode_bit(rc, coder[matched_literal_offset + (match_bit << 8) + node],
-                                    node))
+                    match_bits <<= 1;  // the current match bit at 256 elements
+                    const std::uint32_t match_bit = match_bits & byte_end;
+                    if (!decode_bit(rc, element(matched, match_bit + node), node))
                         return decode_data_error;
-                    if ((node & 1) != match_bit)
+                    if (((node << 8) ^ match_bit) & byte_end)
                         break;
-                } while (node < 0x100);
+                } while (node < byte_end);
             }
-            while (node < 0x100)
-                if (!decode_bit(rc, coder[node], node))
+            while (node < byte_end)
+                if (!decode_bit(rc, element(coder, node), node))
                     return decode_data_error;
+            node /= node_step;
             previous = node & 0xFF;
             *out++ = static_cast<std::uint8_t>(previous);
             state = state_after_literal(state);
@@ -325,12 +345,26 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
         const std::uint32_t room = static_cast<std::uint32_t>(out_end - out);
         if (count > room)
             count = room;  // cut at the output size; the rest is dropped
-        // Byte by byte, ascending: a distance shorter than the length repeats.
+        // Byte by byte, ascending, so a distance shorter than the length
+        // repeats the latest bytes; four at a time after the remainder.
         const std::uint8_t* from = out - rep0;
         std::uint8_t* const stop = out + count;
-        do
+        if (count & 1)
             *out++ = *from++;
-        while (out != stop);
+        if (count & 2) {
+            out[0] = from[0];
+            out[1] = from[1];
+            out += 2;
+            from += 2;
+        }
+        while (out != stop) {
+            out[0] = from[0];
+            out[1] = from[1];
+            out[2] = from[2];
+            out[3] = from[3];
+            out += 4;
+            from += 4;
+        }
         previous = out[-1];
     }
 
