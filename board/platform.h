@@ -25,8 +25,8 @@ inline void uart_register_write(std::uint32_t offset, std::uint32_t value)
 // interrupts off.
 [[noreturn]] inline void spin_forever()
 {
-    for (;;)
-        asm volatile("1: b 1b\n\tnop");
+    asm volatile(".set push\n\t.set noreorder\n\t1: b 1b\n\tnop\n\t.set pop");
+    __builtin_unreachable();
 }
 
 // A caller's promise: checked in the host build, free on the board.
