@@ -1,1 +1,15 @@
-# (to be filled)
+# The LZMA decoder: differential tests against liblzma's encoder, crafted
+# streams from the test stream builder, safety under damaged input, and a
+# short fuzzing run.
+find_package(LibLZMA REQUIRED)
+
+add_library(decoder_test_support STATIC tests/lzma_stream_builder.cpp tests/decoder_support.cpp)
+target_include_directories(decoder_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(decoder_test_support PUBLIC loader_logic)
+
+add_executable(decoder_tests
+    tests/decoder_differential_test.cpp
+    tests/decoder_stream_test.cpp
+    tests/decoder_safety_test.cpp)
+target_link_libraries(decoder_tests PRIVATE decoder_test_support LibLZMA::LibLZMA GTest::gtest_main)
+gtest_discover_tests(decoder_tests TEST_PREFIX decoder.)
