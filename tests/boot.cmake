@@ -11,3 +11,8 @@ foreach(scenario IN LISTS boot_scenarios)
                      --root ${CMAKE_SOURCE_DIR} --host-build ${CMAKE_BINARY_DIR} ${scenario})
     set_tests_properties(boot_${scenario} PROPERTIES TIMEOUT 900)
 endforeach()
+
+# The payload of lc 8, lp 4 that liblzma cannot encode.
+add_executable(wide_context_payload tests/wide_context_payload.cpp)
+target_link_libraries(wide_context_payload PRIVATE decoder_test_support)
+set_target_properties(wide_context_payload PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

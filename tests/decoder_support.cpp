@@ -80,7 +80,8 @@ decode_outcome decode_guarded(const std::vector<std::uint8_t>& data, std::uint32
         throw std::logic_error("decoder changed loader_state beyond probability_workspace");
     if (!input.guard_intact() || !output.guard_intact() || !workspace.guard_intact())
         throw std::logic_error("decoder wrote below a region");
-    return {result, std::vector<std::uint8_t>(output.data(), output.data() + output_size)};
+    return {result, std::vector<std::uint8_t>(output.data(), output.data() + output_size),
+            std::vector<std::uint32_t>(probabilities, probabilities + words)};
 }
 
 decode_outcome decode_payload(const std::vector<std::uint8_t>& payload)

@@ -33,6 +33,7 @@ private:
 struct decode_outcome {
     decode_result result;
     std::vector<std::uint8_t> output;  // the whole output region after the decode
+    std::vector<std::uint32_t> workspace;
 };
 
 // Decodes data (the range-coded bytes behind a header) with the given

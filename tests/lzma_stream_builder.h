@@ -26,6 +26,8 @@ public:
     // reaches before the first byte adds nothing).
     const std::vector<std::uint8_t>& content() const { return content_; }
     std::uint32_t state() const { return state_; }
+    // The probabilities as a decoder of the same symbols leaves them.
+    const std::vector<std::uint32_t>& probabilities() const { return probabilities_; }
     // Whether the last bit left the range below 2^24, so a decoder stops
     // with one byte of the flushed data still unread.
     bool ended_below_top() const { return ended_below_top_; }
