@@ -1,0 +1,110 @@
+#include "tools/board_emulator/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+const char usage_text[] =
+    "usage: board_emulator [options] IMAGE\n"
+    "  --flat                  IMAGE is a flat binary, entered at its first byte\n"
+    "  --load-address ADDR     where --flat places it (default 0x80060000)\n"
+    "  --ram-size BYTES        RAM at physical 0 (default 64 MiB)\n"
+    "  --ram-fill BYTE         every RAM byte before loading (default 0xa5)\n"
+    "  --args A0,A1,A2,A3      boot arguments\n"
+    "  --uart-busy N           LSR reports busy for N polls after each THR store\n"
+    "  --console FILE          console bytes to FILE instead of stdout\n"
+    "  --trace FILE            UART accesses, cache operations and syncs, in order\n"
+    "  --count                 instructions per phase (decode needs --symbols)\n"
+    "  --symbols ELF           the linked loader with full symbols\n"
+    "  --expect-kernel FILE    compare RAM from 0x80060000 with FILE at hand-off\n"
+    "  --run-kernel            go on into the kernel after the hand-off\n"
+    "  --dump-ram FILE         write all RAM to FILE at the end\n"
+    "  --max-instructions N    instruction limit\n"
+    "  --timeout SECONDS       time limit\n";
+
+namespace {
+
+std::uint64_t parse_number(std::string_view option, const std::string& text, std::uint64_t limit)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value > limit)
+        throw std::invalid_argument(std::string(option) + ": bad number '" + text + "'");
+    return value;
+}
+
+std::array<std::uint32_t, 4> parse_arguments(const std::string& text)
+{
+    std::array<std::uint32_t, 4> values{};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t comma = text.find(',', start);
+        if ((comma == std::string::npos) != (i == values.size() - 1))
+            throw std::invalid_argument("--args: four values, comma-separated");
+        values[i] = static_cast<std::uint32_t>(
+            parse_number("--args", text.substr(start, comma - start), 0xffffffff));
+        start = comma + 1;
+    }
+    return values;
+}
+
+// RAM must end below the device window at physical 0x18000000 and be
+// whole pages.
+std::uint32_t parse_ram_size(const std::string& text)
+{
+    const std::uint64_t size = parse_number("--ram-size", text, 0x18000000);
+    if (size < 4096 || size % 4096 != 0)
+        throw std::invalid_argument("--ram-size: a multiple of 4096, at most 0x18000000");
+    return static_cast<std::uint32_t>(size);
+}
+
+double parse_seconds(const std::string& text)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value > 0))
+        throw std::invalid_argument("--timeout: bad number of seconds '" + text + "'");
+    return value;
+}
+
+}  // namespace
+
+emulator_options parse_options(int argc, char** argv)
+{
+    emulator_options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw std::invalid_argument(std::string(option) + ": missing value");
+            return argv[++i];
+        };
+        if (option == "--flat") options.flat = true;
+        else if (option == "--load-address")
+            options.load_address = static_cast<std::uint32_t>(parse_number(option, value(), 0xffffffff));
+        else if (option == "--ram-size") options.ram_size = parse_ram_size(value());
+        else if (option == "--ram-fill")
+            options.ram_fill = static_cast<std::uint8_t>(parse_number(option, value(), 0xff));
+        else if (option == "--args") options.arguments = parse_arguments(value());
+        else if (option == "--uart-busy")
+            options.uart_busy_polls = static_cast<std::uint32_t>(parse_number(option, value(), 0xffffffff));
+        else if (option == "--console") options.console = value();
+        else if (option == "--trace") options.trace = value();
+        else if (option == "--count") options.count = true;
+        else if (option == "--symbols") options.symbols = value();
+        else if (option == "--expect-kernel") options.expect_kernel = value();
+        else if (option == "--run-kernel") options.run_kernel = true;
+        else if (option == "--dump-ram") options.dump_ram = value();
+        else if (option == "--max-instructions")
+            options.max_instructions = parse_number(option, value(), UINT64_MAX);
+        else if (option == "--timeout") options.timeout_seconds = parse_seconds(value());
+        else if (option.starts_with("-") || !options.image.empty())
+            throw std::invalid_argument("unexpected argument '" + std::string(option) + "'");
+        else options.image = option;
+    }
+    if (options.image.empty())
+        throw std::invalid_argument("no image given");
+    return options;
+}

@@ -1,0 +1,33 @@
+// The emulator's command line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct emulator_options {
+    std::string image;
+    bool flat = false;
+    std::uint32_t load_address = 0x80060000;
+    std::uint32_t ram_size = 64u << 20;
+    std::uint8_t ram_fill = 0xa5;
+    // argc, argv, envp and the RAM size, as a boot loader would pass them;
+    // the loader must hand them on untouched and never read through them.
+    std::array<std::uint32_t, 4> arguments = {0x00000003, 0x83fbe000, 0x83fbe100, 0x04000000};
+    std::uint32_t uart_busy_polls = 0;
+    std::string console;  // empty: stdout
+    std::string trace;
+    bool count = false;
+    std::string symbols;
+    std::string expect_kernel;
+    bool run_kernel = false;
+    std::string dump_ram;
+    std::uint64_t max_instructions = 20'000'000'000;
+    double timeout_seconds = 120;
+};
+
+// Throws std::invalid_argument with a message fit for the user.
+emulator_options parse_options(int argc, char** argv);
+
+extern const char usage_text[];
