@@ -13,3 +13,8 @@ add_executable(decoder_tests
     tests/decoder_safety_test.cpp)
 target_link_libraries(decoder_tests PRIVATE decoder_test_support LibLZMA::LibLZMA GTest::gtest_main)
 gtest_discover_tests(decoder_tests TEST_PREFIX decoder.)
+
+# Every full test run fuzzes the decoder for a minute (make fuzz for longer).
+add_test(NAME decoder.fuzz
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/fuzz/run_fuzz.sh 60 ${CMAKE_BINARY_DIR}/fuzz)
+set_tests_properties(decoder.fuzz PROPERTIES TIMEOUT 300)
