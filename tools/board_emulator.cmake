@@ -8,3 +8,6 @@ add_executable(board_emulator ${board_emulator_sources})
 target_include_directories(board_emulator PRIVATE ${CMAKE_SOURCE_DIR} ${UNICORN_INCLUDE_DIR})
 target_link_libraries(board_emulator PRIVATE ${UNICORN_LIBRARY})
 set_target_properties(board_emulator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+add_executable(pad_kernel ${CMAKE_SOURCE_DIR}/tools/pad_kernel.cpp)
+set_target_properties(pad_kernel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
