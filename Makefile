@@ -31,6 +31,7 @@ TARGET_CXXFLAGS := $(TARGET_ARCH_FLAGS) -std=c++20 -ffreestanding -fno-exception
                    -nostdinc++ -isystem $(ROOT)/board/freestanding -Wall -Wextra -Werror -I$(ROOT)
 TARGET_OPT := -Os
 # Per-file optimisation, by object name: OPT_<name> := flags
+OPT_lzma_decode := -O2 -fno-schedule-insns
 TARGET_ASFLAGS := $(TARGET_ARCH_FLAGS) -I$(ROOT) -Wa,-I$(BUILD)
 
 TARGET_CXX_SOURCES := $(sort $(wildcard $(ROOT)/boot/*.cpp $(ROOT)/lzma/*.cpp $(ROOT)/console/*.cpp))
