@@ -60,8 +60,10 @@ packages:
 	@bash $(ROOT)/tools/install_packages.sh
 
 # ---- host programs (CMake) ----------------------------------------------
-$(HOST_BUILD)/CMakeCache.txt: | packages
+# Configured again when a build file changes, so new targets are known.
+$(HOST_BUILD)/CMakeCache.txt: $(ROOT)/CMakeLists.txt $(wildcard $(ROOT)/*/*.cmake) | packages
 	cmake -S $(ROOT) -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@touch $@
 
 # Tests that build images side by side pass BUILD_HOST_TOOLS=no, so that
 # only one CMake build runs in the host tree at a time.
@@ -133,8 +135,10 @@ $(BUILD)/loader.elf: $(BUILD)/loader.bin $(ELF_WRAP)
 -include $(TARGET_OBJECTS:.o=.d)
 
 # ---- running and testing ----------------------------------------------------
+# A hand-off (0) and the kernel's own end (10) are the good outcomes.
 run: $(if $(filter $(BUILD)/loader.elf,$(IMAGE)),all) $(BOARD_EMULATOR)
-	$(BOARD_EMULATOR) $(EMULATOR_OPTIONS) $(IMAGE)
+	@$(BOARD_EMULATOR) $(EMULATOR_OPTIONS) $(IMAGE); outcome=$$?; \
+	    [ $$outcome -eq 0 ] || [ $$outcome -eq 10 ] || exit $$outcome
 
 test: all $(HOST_BUILD)/CMakeCache.txt
 	cmake --build $(HOST_BUILD) -j$(JOBS)

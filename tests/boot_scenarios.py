@@ -285,7 +285,7 @@ def expect_hand_off(boot_result, image):
 
 DEMO_LINE = re.compile(rb"a0=([0-9a-f]{8}) a1=([0-9a-f]{8}) a2=([0-9a-f]{8}) a3=([0-9a-f]{8}) "
                        rb"t9=([0-9a-f]{8}) sp=([0-9a-f]{8}) status=([0-9a-f]{8}) "
-                       rb"config=([0-9a-f]{8}) crc=([0-9a-f]{8})")
+                       rb"config=([0-9a-f]{8}) size=[0-9a-f]{8} crc=([0-9a-f]{8})")
 
 
 def expect_demo_kernel_line(kernel_output, image, kernel_path):
@@ -424,28 +424,30 @@ def halted(name, payload, console, kernel_untouched=True):
 
 def scenario_refused_properties():
     good = compress(raw_kernel(3000))
-    for properties in (225, 255):
-        halted(f"properties-{properties}", with_properties(good, properties), REFUSED_PROPERTIES)
-    return 0
+    depths = [stack_depth(*halted(f"properties-{properties}", with_properties(good, properties),
+                                  REFUSED_PROPERTIES))
+              for properties in (225, 255)]
+    return max(depths)
 
 
 def scenario_refused_size():
     good = compress(raw_kernel(3000))
-    for size in (0, KERNEL_ROOM + 1, 0xFFFFFFFF):
-        halted(f"size-{size}", with_size(good, size), REFUSED_SIZE)
-    return 0
+    depths = [stack_depth(*halted(f"size-{size}", with_size(good, size), REFUSED_SIZE))
+              for size in (0, KERNEL_ROOM + 1, 0xFFFFFFFF)]
+    return max(depths)
 
 
 def scenario_data_errors():
     kernel = raw_kernel(200_000)
     good = compress(kernel)
-    halted("truncated", good[:len(good) // 2], DATA_ERROR, kernel_untouched=False)
+    truncated = halted("truncated", good[:len(good) // 2], DATA_ERROR, kernel_untouched=False)
     # Dropping the last byte leaves every output byte decodable but starves
     # the final range test: complete output, still a data error.
-    result, _ = halted("final-test", good[:-1], DATA_ERROR, kernel_untouched=False)
+    final_test = halted("final-test", good[:-1], DATA_ERROR, kernel_untouched=False)
     with open(kernel, "rb") as f:
-        expect_equal(result.region(LOAD_ADDRESS, 200_000), f.read(), "output before the final test")
-    return 0
+        expect_equal(final_test[0].region(LOAD_ADDRESS, 200_000), f.read(),
+                     "output before the final test")
+    return max(stack_depth(*truncated), stack_depth(*final_test))
 
 
 def scenario_end_marker():
@@ -487,6 +489,39 @@ def scenario_wide_context():
     expect(all(31 <= w <= 2017 for w in words), "a workspace word outside 31..2017")
     expect_untouched_outside(result, image, 3000, 8, 4)
     return stack_depth(result, image)
+
+
+def scenario_writeback_lines():
+    """writeback_cache_range on its own: the lines from the first byte's
+    through the last byte's, also for a range that starts inside a line."""
+    routine = os.path.join(Tools.root, "build", "target", "boot", "writeback_cache_range.o")
+    cases = [  # first byte, length, lines treated
+        (0x80060000, 1, [0x80060000]),
+        (0x80060000, 32, [0x80060000]),
+        (0x80060000, 33, [0x80060000, 0x80060020]),
+        (0x80100010, 32, [0x80100000, 0x80100020]),
+        (0x8010001F, 1, [0x80100000]),
+        (0x8010001F, 2, [0x80100000, 0x80100020]),
+    ]
+    for first, length, lines in cases:
+        name = f"writeback-{first:08x}-{length}"
+        driver = os.path.join(Tools.work, name + ".o")
+        linked = os.path.join(Tools.work, name + ".elf")
+        flat = os.path.join(Tools.work, name + ".bin")
+        run(["mips-linux-gnu-gcc", "-EB", "-march=mips32r2", "-mno-abicalls", "-fno-pic", "-G0",
+             f"-DFIRST={first:#x}", f"-DLENGTH={length}", "-c",
+             os.path.join(Tools.root, "tests", "writeback_driver.S"), "-o", driver])
+        run(["mips-linux-gnu-ld", "-EB", "-nostdlib", "-Ttext=0x80060000", "-e", "0x80060000",
+             driver, routine, "-o", linked])
+        run(["mips-linux-gnu-objcopy", "-O", "binary", "-j", ".text", linked, flat])
+        trace = os.path.join(Tools.work, name + ".trace")
+        result = subprocess.run([Tools.tool("board_emulator"), "--flat", "--trace", trace, flat],
+                                capture_output=True, text=True, timeout=60)
+        expect_equal(result.returncode, EXIT_HALT, f"{name}: outcome ({result.stderr.strip()})")
+        with open(trace) as f:
+            operations = cache_lines(f.read().splitlines(), 0, None)
+        expect_equal(operations, paired(lines), f"{name}: cache operations")
+    return 0
 
 
 SCENARIOS = {name[len("scenario_"):].replace("_", "-"): function
