@@ -91,10 +91,15 @@ LZMA_INLINE bool decode_reverse_bit_tree(range_decoder& rc, std::uint32_t* tree,
 {
     std::uint32_t node = node_step;
     std::uint32_t result = 0;
-    for (std::uint32_t i = 0; i < bits; ++i) {
-        if (!decode_bit(rc, element(tree, node), node))
+    const std::uint32_t limit = node_step << bits;
+    for (std::uint32_t place = 1; node < limit; place <<= 1) {
+        bool bit;
+        std::uint32_t& probability = element(tree, node);
+        if (!decode_bit(rc, probability, bit))
             return false;
-        result |= ((node / node_step) & 1) << i;
+        node = node * 2 + (bit ? node_step : 0);
+        if (bit)
+            result |= place;
     }
     value = result;
     return true;
@@ -108,13 +113,11 @@ LZMA_INLINE bool decode_direct_bits(range_decoder& rc, std::uint32_t bits, std::
         if (!normalise(rc))
             return false;
         rc.range >>= 1;
-        result <<= 1;
         // An unsigned compare, not a sign test of code - range: a corrupt
         // code may exceed the halved range by 2^31 or more.
-        if (rc.code >= rc.range) {
-            rc.code -= rc.range;
-            result |= 1;
-        }
+        const std::uint32_t bit = rc.code >= rc.range;
+        rc.code -= rc.range & (0u - bit);
+        result = (result << 1) | bit;
     }
     value = result;
     return true;
@@ -238,9 +241,11 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
                 do {
                     match_bits <<= 1;  // the current match bit at 256 elements
                     const std::uint32_t match_bit = match_bits & byte_end;
-                    if (!decode_bit(rc, element(matched, match_bit + node), node))
+                    bool bit;
+                    if (!decode_bit(rc, element(matched, match_bit + node), bit))
                         return decode_data_error;
-                    if (((node << 8) ^ match_bit) & byte_end)
+                    node = node * 2 + (bit ? node_step : 0);
+                    if (bit ? match_bit == 0 : match_bit != 0)
                         break;
                 } while (node < byte_end);
             }
