@@ -74,13 +74,15 @@ emulator=$host/tools/board_emulator
 image=$work/image
 if [[ -x $emulator ]]; then
     make -C "$root" --no-print-directory BUILD="$image" PAYLOAD="$payload" >/dev/null
-    counts=$("$emulator" --count --symbols "$image/loader.linked.elf" "$image/loader.elf" 2>&1 >/dev/null || true)
+    # The board's kernel region is compared with the corpus at hand-off.
+    counts=$("$emulator" --count --symbols "$image/loader.linked.elf" --expect-kernel "$corpus" \
+        "$image/loader.elf" 2>&1 >/dev/null || true)
     decode=$(awk '$1 == "count:" && $2 == "decode" { print $3 }' <<< "$counts")
-    if [[ -n $decode ]]; then
+    if [[ -n $decode ]] && grep -q '^hand-off:' <<< "$counts"; then
         awk -v n="$decode" -v size=$corpus_size \
             'BEGIN { printf "mips32r2: %d instructions in the decode, %.2f per output byte\n", n, n / size }'
     else
-        echo "mips32r2: no decode count from the emulator:"
+        echo "mips32r2: the emulated boot did not hand off the corpus:"
         echo "$counts"
     fi
     echo "decoder target code: $(size_of "$image/target/lzma/lzma_decode.o") bytes (text + rodata)"
