@@ -18,3 +18,8 @@ gtest_discover_tests(decoder_tests TEST_PREFIX decoder.)
 add_test(NAME decoder.fuzz
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/fuzz/run_fuzz.sh 60 ${CMAKE_BINARY_DIR}/fuzz)
 set_tests_properties(decoder.fuzz PROPERTIES TIMEOUT 300)
+
+# The decoder's target object within its 3,400-byte share of the code budget.
+add_test(NAME decoder.target_size
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/decoder_target_size.sh ${CMAKE_SOURCE_DIR}
+        ${CMAKE_BINARY_DIR}/decoder_target_size)
