@@ -1,5 +1,6 @@
 // The in-memory LZMA decoder: one routine that decodes the whole
 // range-coded stream straight into the output, which is its own dictionary.
+#include <cstddef>
 #include <cstdint>
 
 #include "lzma/lzma.h"
@@ -234,14 +235,14 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
             const std::uint32_t byte_end = node_step << 8;
             if (state >= literal_states) {
                 // Element 256 + 256 x match bit + node while every bit has
-                // equalled its match bit; the plain elements after the first
-                // difference.
+                // equalled its match bit; the plain loop below takes the
+                // bits after the first difference.
                 std::uint32_t* const matched = coder + matched_literal_offset;
-                std::uint32_t match_bits = static_cast<std::uint32_t>(out[-static_cast<std::ptrdiff_t>(rep0)]) << 2;
+                const std::uint32_t match_byte = out[-static_cast<std::ptrdiff_t>(rep0)];
+                std::uint32_t match_bits = match_byte << 2;
                 do {
                     match_bits <<= 1;  // the current match bit at 256 elements
                     const std::uint32_t match_bit = match_bits & byte_end;
-                    bool bit;
                     if (!decode_bit(rc, element(matched, match_bit + node), bit))
                         return decode_data_error;
                     node = node * 2 + (bit ? node_step : 0);
@@ -278,7 +279,7 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
                                 bit))
                     return decode_data_error;
                 if (!bit) {
-                    // Short rep: rep0 is within the output once a byte exists.
+                    // Short rep: rep0 lies within the output once a byte exists.
                     if (position == 0)
                         return decode_data_error;
                     previous = out[-static_cast<std::ptrdiff_t>(rep0)];
@@ -343,7 +344,9 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
                 break;  // end marker
         }
 
-        // Every distance in the history lies within the output written.
+        // The only distance test: it keeps every distance in the history
+        // within the bytes written, which the matched literal and the short
+        // rep rely on.
         if (position < rep0)
             return decode_data_error;
         std::uint32_t count = length + min_match_length;
