@@ -61,9 +61,13 @@ constexpr std::uint32_t workspace_words(std::uint32_t lc, std::uint32_t lp)
     return literal_coders + (literal_coder_size << (lc + lp));
 }
 
+// A table: one load, where the rule (below 4 to 0, 4 to 9 less 3, 10 and
+// 11 less 6) takes compares and branches.
+constexpr std::uint8_t literal_transitions[state_count] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 4, 5};
+
 constexpr std::uint32_t state_after_literal(std::uint32_t state)
 {
-    return state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
+    return literal_transitions[state];
 }
 constexpr std::uint32_t state_after_match(std::uint32_t state)
 {
