@@ -178,5 +178,6 @@ text_config:    .asciz  " config="
 text_size:      .asciz  " size="
 text_crc:       .asciz  " crc="
 text_line_end:  .asciz  "\n\r"
-        .align  2
+        /* The assembler pads the section to 16 bytes; the image ends there. */
+        .balign 16
 image_end:

@@ -54,6 +54,13 @@ bool is_bad_access(std::uint32_t number, const mips::memory_access& access, std:
     return !is_unmapped_segment(address);
 }
 
+culprit in_block(const std::optional<located_access>& located, const running_block& block)
+{
+    if (located)
+        return {located->pc, located->address, true};
+    return {block.start, block.start, false};
+}
+
 // The engine does not keep the faulting PC for exceptions. Those raised
 // while translating end the block at the faulting instruction; for a bad
 // access it is the first access in the block that the registers show bad.
@@ -70,22 +77,20 @@ culprit find_culprit(board_session& session, std::uint32_t number)
     case address_error_load:
     case address_error_store:
     case tlb_miss_load:
-    case tlb_miss_store:
-        for (std::uint32_t pc = block.start; pc < block.end; pc += 4) {
-            const std::uint32_t word = session.ram.word_at(pc);
-            const mips::memory_access access = mips::decode_memory_access(word);
-            const bool store = number == address_error_store || number == tlb_miss_store;
-            if (access.direction != (store ? mips::access_direction::store : mips::access_direction::load))
-                continue;
-            const std::uint32_t address = effective_address(session.engine, word);
-            if (is_bad_access(number, access, address))
-                return {pc, address, true};
-        }
-        break;
-    default:
-        break;
+    case tlb_miss_store: {
+        const bool store = number == address_error_store || number == tlb_miss_store;
+        return in_block(find_block_access(session, block.start,
+                                          store ? mips::access_direction::store
+                                                : mips::access_direction::load,
+                                          [number](const mips::memory_access& access,
+                                                   std::uint32_t address) {
+                                              return is_bad_access(number, access, address);
+                                          }),
+                        block);
     }
-    return {block.start, block.start, false};
+    default:
+        return {block.start, block.start, false};
+    }
 }
 
 void on_exception(uc_engine*, std::uint32_t number, void* user)
@@ -108,14 +113,25 @@ std::string describe_invalid_access(uc_mem_type type, int size)
     }
 }
 
-bool on_invalid_access(uc_engine* engine, uc_mem_type type, std::uint64_t address, int size,
+// A fetch faults at its own address; a load or store is found in the block.
+bool on_invalid_access(uc_engine*, uc_mem_type type, std::uint64_t address, int size,
                        std::int64_t, void* user)
 {
     board_session& session = *static_cast<board_session*>(user);
-    const bool fetch = type == UC_MEM_FETCH_UNMAPPED || type == UC_MEM_FETCH_PROT;
     const auto target = static_cast<std::uint32_t>(address);
-    end_run(session, outcome_kind::fault, fetch ? target : read_register(engine, UC_MIPS_REG_PC),
-            target, describe_invalid_access(type, size));
+    std::string what = describe_invalid_access(type, size);
+    if (type == UC_MEM_FETCH_UNMAPPED || type == UC_MEM_FETCH_PROT) {
+        end_run(session, outcome_kind::fault, target, target, what);
+        return false;
+    }
+    const auto located = find_block_access(
+        session, session.block.start,
+        type == UC_MEM_WRITE_UNMAPPED ? mips::access_direction::store : mips::access_direction::load,
+        [target](const mips::memory_access& access, std::uint32_t effective) {
+            return effective == target || mips::bus_address(access, effective) == target;
+        });
+    const culprit at = in_block(located, session.block);
+    end_run(session, outcome_kind::fault, at.pc, target, what + (at.exact ? "" : " in the block at this pc"));
     return false;
 }
 

@@ -12,6 +12,9 @@ std::string describe_bad_access(const std::optional<located_access>& located, bo
 {
     char text[160];
     const bool partial = located && located->access.partial_word;
+    // The engine splits a partial-word access into bytes; name the form.
+    if (partial)
+        size = located->access.width;
     std::snprintf(text, sizeof text,
                   "%s%u-bit %s at UART offset 0x%02x: the UART takes only 32-bit loads of the "
                   "LSR (0x14) and 32-bit stores to the THR (0x00)",
