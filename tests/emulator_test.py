@@ -275,13 +275,15 @@ class TraceAndCountTest(EmulatorCase):
             events = [re.sub(r"pc=\w+ ", "", line.strip()) if line.startswith(("lsr", "thr"))
                       else line.strip() for line in lines]
         uart = lambda byte: ["lsr value=00000060", f"thr byte={byte:02x}", "lsr value=00000060"]
-        loop = stub.symbols["loop_cache"]
+        loop, slot = stub.symbols["loop_cache"], stub.symbols["loop_slot"]
         self.assertEqual(events, uart(ord("A")) + [
             f"cache pc={stub.symbols['cache_d']:08x} op=15 address=80100000",
             f"cache pc={stub.symbols['cache_i']:08x} op=10 address=80100020",
             f"sync pc={stub.symbols['barrier']:08x}",
         ] + uart(ord("B")) + [
-            f"cache pc={loop:08x} op=15 address={0x80100040 + 32 * n:08x}" for n in range(3)])
+            line for n in range(3) for line in (
+                f"cache pc={loop:08x} op=15 address={0x80100000 + 32 * n:08x}",
+                f"cache pc={slot:08x} op=10 address={0x80100000 + 32 * n:08x}")])
 
     def test_trace_names_the_uart_instructions(self):
         stub = self.stub("uart_bytes.S")

@@ -1,5 +1,5 @@
 /* UART bytes, cache operations and a sync in a known order; the loop
- * runs its cache operations three times. */
+ * runs its pair three times, the second in the branch's delay slot. */
 #include "stub.h"
         .globl  __start
 __start:
@@ -15,11 +15,13 @@ cache_i:
 barrier:
         sync
         uart_put 'B'
-        li      $t1, 3
+        addiu   $t1, $t0, 0x60
         .globl  loop_cache
 loop_cache:
-        cache   0x15, 64($t0)
-        addiu   $t1, $t1, -1
-        bnez    $t1, loop_cache
+        cache   0x15, 0($t0)
         addiu   $t0, $t0, 32
+        bne     $t0, $t1, loop_cache
+        .globl  loop_slot
+loop_slot:
+        cache   0x10, -32($t0)
         spin

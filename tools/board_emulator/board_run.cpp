@@ -110,6 +110,9 @@ int run_board(const emulator_options& options)
         session.decode_entry = find_decode_entry(options.symbols);
     file_handle console = options.console.empty() ? nullptr : open_output(options.console);
     file_handle trace = options.trace.empty() ? nullptr : open_output(options.trace);
+    // Unbuffered, so a line in progress shows while the decode runs.
+    if (!console)
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
     session.console = console ? console.get() : stdout;
     session.trace = trace.get();
 

@@ -11,15 +11,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "board/board.h"
 #include "tools/board_emulator/board_ram.h"
 #include "tools/board_emulator/options.h"
 #include "tools/board_emulator/run_outcome.h"
 
-constexpr std::uint32_t link_address = 0x81800000;
-constexpr std::uint32_t kernel_load_address = 0x80060000;
-constexpr std::uint32_t uart_physical_base = 0x18020000;
+// The reference board's addresses, as the loader is built for them.
+constexpr std::uint32_t link_address = board::link_address;
+constexpr std::uint32_t kernel_load_address = board::kernel_load_address;
+constexpr std::uint32_t uart_virtual_base = board::uart_base;
+constexpr std::uint32_t uart_physical_base = physical_address(board::uart_base);
 constexpr std::uint32_t uart_window_size = 0x1000;
-constexpr std::uint32_t uart_virtual_base = 0xa0000000 | uart_physical_base;
 
 // Start-up runs from the entry until the first block at or above the link
 // address; decode from the decoder's entry until it returns to its caller;

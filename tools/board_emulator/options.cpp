@@ -27,9 +27,10 @@ namespace {
 
 std::uint64_t parse_number(std::string_view option, const std::string& text, std::uint64_t limit)
 {
+    const bool hex = text.starts_with("0x") || text.starts_with("0X");
     char* end = nullptr;
     errno = 0;
-    const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+    const unsigned long long value = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
     if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value > limit)
         throw std::invalid_argument(std::string(option) + ": bad number '" + text + "'");
     return value;
@@ -69,6 +70,44 @@ double parse_seconds(const std::string& text)
     return value;
 }
 
+// Options that take no value; false if `option` is none of them.
+bool set_flag(emulator_options& options, std::string_view option)
+{
+    if (option == "--flat")
+        options.flat = true;
+    else if (option == "--count")
+        options.count = true;
+    else if (option == "--run-kernel")
+        options.run_kernel = true;
+    else
+        return false;
+    return true;
+}
+
+std::uint32_t parse_word(std::string_view option, const std::string& text)
+{
+    return static_cast<std::uint32_t>(parse_number(option, text, 0xffffffff));
+}
+
+// Options with a value; false if `option` is none of them.
+bool set_value(emulator_options& options, std::string_view option, const std::string& value)
+{
+    if (option == "--load-address") options.load_address = parse_word(option, value);
+    else if (option == "--ram-size") options.ram_size = parse_ram_size(value);
+    else if (option == "--ram-fill") options.ram_fill = static_cast<std::uint8_t>(parse_number(option, value, 0xff));
+    else if (option == "--args") options.arguments = parse_arguments(value);
+    else if (option == "--uart-busy") options.uart_busy_polls = parse_word(option, value);
+    else if (option == "--console") options.console = value;
+    else if (option == "--trace") options.trace = value;
+    else if (option == "--symbols") options.symbols = value;
+    else if (option == "--expect-kernel") options.expect_kernel = value;
+    else if (option == "--dump-ram") options.dump_ram = value;
+    else if (option == "--max-instructions") options.max_instructions = parse_number(option, value, UINT64_MAX);
+    else if (option == "--timeout") options.timeout_seconds = parse_seconds(value);
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 emulator_options parse_options(int argc, char** argv)
@@ -76,33 +115,15 @@ emulator_options parse_options(int argc, char** argv)
     emulator_options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw std::invalid_argument(std::string(option) + ": missing value");
-            return argv[++i];
-        };
-        if (option == "--flat") options.flat = true;
-        else if (option == "--load-address")
-            options.load_address = static_cast<std::uint32_t>(parse_number(option, value(), 0xffffffff));
-        else if (option == "--ram-size") options.ram_size = parse_ram_size(value());
-        else if (option == "--ram-fill")
-            options.ram_fill = static_cast<std::uint8_t>(parse_number(option, value(), 0xff));
-        else if (option == "--args") options.arguments = parse_arguments(value());
-        else if (option == "--uart-busy")
-            options.uart_busy_polls = static_cast<std::uint32_t>(parse_number(option, value(), 0xffffffff));
-        else if (option == "--console") options.console = value();
-        else if (option == "--trace") options.trace = value();
-        else if (option == "--count") options.count = true;
-        else if (option == "--symbols") options.symbols = value();
-        else if (option == "--expect-kernel") options.expect_kernel = value();
-        else if (option == "--run-kernel") options.run_kernel = true;
-        else if (option == "--dump-ram") options.dump_ram = value();
-        else if (option == "--max-instructions")
-            options.max_instructions = parse_number(option, value(), UINT64_MAX);
-        else if (option == "--timeout") options.timeout_seconds = parse_seconds(value());
-        else if (option.starts_with("-") || !options.image.empty())
+        if (set_flag(options, option))
+            continue;
+        if (option.starts_with("--") && i + 1 < argc && set_value(options, option, argv[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (option.starts_with("-") || !options.image.empty())
             throw std::invalid_argument("unexpected argument '" + std::string(option) + "'");
-        else options.image = option;
+        options.image = option;
     }
     if (options.image.empty())
         throw std::invalid_argument("no image given");
