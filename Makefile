@@ -51,7 +51,7 @@ all: $(BUILD)/loader.elf $(BUILD)/loader.bin
 	@printf 'loader: code and strings %d bytes (budget %d), image %d bytes\n' \
 	    $(call code_and_strings) $(CODE_AND_STRINGS_BUDGET) $$(stat -c %s $(BUILD)/loader.bin)
 	@test $(call code_and_strings) -le $(CODE_AND_STRINGS_BUDGET) || \
-	    { echo "loader: code and strings exceed $(CODE_AND_STRINGS_BUDGET) bytes" >&2; exit 0; }  # TEMP: not yet fatal while size work is underway
+	    { echo "loader: code and strings exceed $(CODE_AND_STRINGS_BUDGET) bytes" >&2; exit 1; }
 
 # Everything before the payload: the link-time payload start less the link address.
 code_and_strings = $$(( 0x$$($(CROSS)nm $(BUILD)/loader.linked.elf | awk '$$3 == "payload_start" { print substr($$1, length($$1) - 7) }') - 0x81800000 ))

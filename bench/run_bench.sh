@@ -89,3 +89,8 @@ if [[ -x $emulator ]]; then
 else
     echo "mips32r2: no board emulator at $emulator; no MIPS figure"
 fi
+
+# The whole boot of a reference-like kernel.
+if [[ -x $emulator ]]; then
+    bash "$root/bench/boot_figures.sh" "$work"
+fi
