@@ -114,15 +114,18 @@ class UartTest(EmulatorCase):
             ("swr $t1, 0($t0)", (), "partial-word 32-bit store at UART offset 0x00"),
             ("sb $t1, 0($t0)", ("IN_DELAY_SLOT",), "8-bit store at UART offset 0x00"),
             ("lw $t2, 0x10($t0)", ("AFTER_GOOD_ACCESS",), "32-bit load at UART offset 0x10"),
+            ("lw $t1, 0x14($t0)", ("CACHED",), "UART load through the cached window"),
+            ("sw $t1, 0($t0)", ("CACHED",), "UART store through the cached window"),
         ]
         for access, where, text in cases:
             with self.subTest(access=access, where=where):
                 stub = self.stub("uart_bad_access.S", "ACCESS=" + access, *where)
                 offset = int(re.search(r"(0x\w+|\d+)\(", access).group(1), 0)
+                base = 0x98020000 if "CACHED" in where else 0xb8020000
                 code, _, errors = emulate("--flat", stub.flat)
                 self.assertEqual(code, 12, errors)
                 self.assertRegex(errors, rf"fault: pc={stub.symbols['bad']:08x} "
-                                         rf"address={0xb8020000 + offset:08x} {re.escape(text)}")
+                                         rf"address={base + offset:08x} {re.escape(text)}")
 
     def test_busy_status_for_the_polls_after_each_store(self):
         stub = self.stub("uart_bytes.S")

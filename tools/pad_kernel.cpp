@@ -6,13 +6,14 @@
 // and then a run of message text or a zeroed table. The filler is the same
 // for the same SIZE. The padded length is written, big-endian, into the
 // word at offset 8, where the demo kernel reads the extent of its CRC.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tools/whole_file.h"
 
 namespace {
 
@@ -83,8 +84,9 @@ void append_repeat(std::vector<std::uint8_t>& out, filler_random& random)
     const std::size_t length = (8 + random.below(56)) * 4;
     if (out.size() < length * 2)
         return append_code(out, random);
-    const std::size_t window = out.size() - length < (1u << 20) ? out.size() - length : (1u << 20);
-    const std::size_t from = (out.size() - length - random.below(static_cast<std::uint32_t>(window))) & ~std::size_t{3};
+    const std::size_t back = std::min<std::size_t>(out.size() - length, 1u << 20);
+    const std::size_t from =
+        (out.size() - length - random.below(static_cast<std::uint32_t>(back))) & ~std::size_t{3};
     for (std::size_t i = 0; i < length; ++i)
         out.push_back(out[from + i]);
 }
@@ -150,27 +152,40 @@ int fail(const std::string& message)
     return 1;
 }
 
+std::uint32_t parse_size(const char* text)
+{
+    char* end = nullptr;
+    const unsigned long long size = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || size > kernel_room)
+        throw tool_error("SIZE must be a number of bytes, at most " + std::to_string(kernel_room));
+    return static_cast<std::uint32_t>(size);
+}
+
+void check_demo_kernel(const std::string& path, const std::vector<std::uint8_t>& image,
+                       std::uint32_t size)
+{
+    if (image.size() < size_word_offset + 4 || read_size_word(image) != image.size())
+        throw tool_error(path + ": not a demo kernel (the word at offset 8 is not its length)");
+    if (size < image.size())
+        throw tool_error("SIZE is below the demo kernel's own " + std::to_string(image.size()) +
+                         " bytes");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4)
         return fail("usage: pad_kernel DEMO_BIN SIZE OUT");
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in)
-        return fail(std::string(argv[1]) + ": cannot open");
-    std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    char* end = nullptr;
-    const unsigned long long size = std::strtoull(argv[2], &end, 0);
-    if (*argv[2] == '\0' || *end != '\0' || size > kernel_room)
-        return fail(std::string("SIZE must be a number of at most ") + std::to_string(kernel_room));
-    if (image.size() < size_word_offset + 4 || read_size_word(image) != image.size())
-        return fail(std::string(argv[1]) + ": not a demo kernel (the word at offset 8 is not its length)");
-    if (size < image.size())
-        return fail("SIZE is below the demo kernel's own " + std::to_string(image.size()) + " bytes");
-    append_filler(image, size);
-    write_size_word(image, static_cast<std::uint32_t>(size));
-    std::ofstream out(argv[3], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    return out ? 0 : fail(std::string(argv[3]) + ": cannot write");
+    try {
+        const std::uint32_t size = parse_size(argv[2]);
+        std::vector<std::uint8_t> image = read_whole_file(argv[1]);
+        check_demo_kernel(argv[1], image, size);
+        append_filler(image, size);
+        write_size_word(image, size);
+        write_whole_file(argv[3], image);
+    } catch (const std::runtime_error& error) {
+        return fail(error.what());
+    }
+    return 0;
 }

@@ -1,11 +1,15 @@
 /* One UART access of a form the board does not serve, at `bad`: ACCESS is
- * the instruction, t0 holds the UART base. IN_DELAY_SLOT puts it in a
- * branch's delay slot; AFTER_GOOD_ACCESS puts a served LSR load of the
- * same block before it. */
+ * the instruction, t0 holds the UART base (through KSEG0 with CACHED).
+ * IN_DELAY_SLOT puts it in a branch's delay slot; AFTER_GOOD_ACCESS puts a
+ * served LSR load of the same block before it. */
 #include "stub.h"
         .globl  __start
 __start:
+#if defined(CACHED)
+        lui     $t0, 0x9802
+#else
         lui     $t0, 0xb802
+#endif
         li      $t1, 0x41
         b       1f
         nop

@@ -43,7 +43,8 @@ bool is_repeated_spin(board_session& session, std::uint32_t address, std::uint32
     if (session.previous_block_checked)
         return false;
     session.previous_block_checked = true;
-    return size == 8 && mips::plain_branch_target(session.ram.word_at(address), address) == address &&
+    const auto target = mips::plain_branch_target(session.ram.word_at(address), address);
+    return size == 8 && target == address &&
            mips::is_no_operation(session.ram.word_at(address + 4));
 }
 

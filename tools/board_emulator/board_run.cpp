@@ -8,11 +8,11 @@
 #include "tools/board_emulator/cpu_faults.h"
 #include "tools/board_emulator/cpu_setup.h"
 #include "tools/board_emulator/elf_file.h"
-#include "tools/board_emulator/host_files.h"
 #include "tools/board_emulator/image_loading.h"
 #include "tools/board_emulator/mips_instruction.h"
 #include "tools/board_emulator/trace_sites.h"
 #include "tools/board_emulator/uart_device.h"
+#include "tools/whole_file.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ void classify_stop(board_session& session, uc_err error)
     } else if (std::chrono::steady_clock::now() >= session.deadline) {
         end_run(session, outcome_kind::fault, pc, pc, time_limit_text(session));
     } else {
-        end_run(session, outcome_kind::fault, pc, pc, std::string("engine stopped: ") + uc_strerror(error));
+        end_run(session, outcome_kind::fault, pc, pc,
+                std::string("engine stopped: ") + uc_strerror(error));
     }
 }
 
@@ -92,9 +93,50 @@ void print_counts(const board_session& session)
     const auto count = [&](boot_phase phase) {
         return static_cast<unsigned long long>(counts[static_cast<std::size_t>(phase)]);
     };
-    std::fprintf(stderr, "count: startup %llu\ncount: decode %llu\ncount: rest %llu\ncount: total %llu\n",
-                 count(boot_phase::startup), count(boot_phase::decode), count(boot_phase::rest),
-                 count(boot_phase::startup) + count(boot_phase::decode) + count(boot_phase::rest));
+    const unsigned long long startup = count(boot_phase::startup);
+    const unsigned long long decode = count(boot_phase::decode);
+    const unsigned long long rest = count(boot_phase::rest);
+    std::fprintf(stderr, "count: startup %llu\ncount: decode %llu\ncount: rest %llu\n", startup,
+                 decode, rest);
+    std::fprintf(stderr, "count: total %llu\n", startup + decode + rest);
+}
+
+// The console and trace files, open for the run.
+struct run_outputs {
+    file_handle console;
+    file_handle trace;
+};
+
+run_outputs open_outputs(board_session& session)
+{
+    const emulator_options& options = session.options;
+    run_outputs outputs{options.console.empty() ? nullptr : open_output(options.console),
+                        options.trace.empty() ? nullptr : open_output(options.trace)};
+    // Unbuffered, so a line in progress shows while the decode runs.
+    if (!outputs.console)
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    session.console = outputs.console ? outputs.console.get() : stdout;
+    session.trace = outputs.trace.get();
+    return outputs;
+}
+
+void read_inputs(board_session& session)
+{
+    if (!session.options.expect_kernel.empty())
+        session.expected_kernel = read_whole_file(session.options.expect_kernel);
+    if (!session.options.symbols.empty())
+        session.decode_entry = find_decode_entry(session.options.symbols);
+}
+
+void report(const board_session& session)
+{
+    std::fflush(session.console);
+    print_outcome(session.outcome, stderr);
+    if (session.options.count)
+        print_counts(session);
+    if (!session.options.dump_ram.empty())
+        write_whole_file(session.options.dump_ram,
+                         {session.ram.bytes(), session.ram.bytes() + session.ram.size()});
 }
 
 }  // namespace
@@ -104,17 +146,8 @@ int run_board(const emulator_options& options)
     board_ram ram(options.ram_size, options.ram_fill);
     const std::uint32_t entry = load_image(options, ram);
     board_session session(options, ram);
-    if (!options.expect_kernel.empty())
-        session.expected_kernel = read_file(options.expect_kernel);
-    if (!options.symbols.empty())
-        session.decode_entry = find_decode_entry(options.symbols);
-    file_handle console = options.console.empty() ? nullptr : open_output(options.console);
-    file_handle trace = options.trace.empty() ? nullptr : open_output(options.trace);
-    // Unbuffered, so a line in progress shows while the decode runs.
-    if (!console)
-        std::setvbuf(stdout, nullptr, _IONBF, 0);
-    session.console = console ? console.get() : stdout;
-    session.trace = trace.get();
+    read_inputs(session);
+    const run_outputs outputs = open_outputs(session);
 
     const engine_handle engine = create_board_cpu(ram);
     session.engine = engine.get();
@@ -123,17 +156,11 @@ int run_board(const emulator_options& options)
     install_fault_hooks(session);
     set_entry_registers(session.engine, options, entry);
 
-    session.deadline = std::chrono::steady_clock::now() +
-                       std::chrono::microseconds(static_cast<std::int64_t>(options.timeout_seconds * 1e6));
+    const auto timeout = static_cast<std::int64_t>(options.timeout_seconds * 1e6);
+    session.deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);
     const uc_err error = run_engine(session, entry);
     if (session.outcome.kind == outcome_kind::running)
         classify_stop(session, error);
-
-    std::fflush(session.console);
-    print_outcome(session.outcome, stderr);
-    if (options.count)
-        print_counts(session);
-    if (!options.dump_ram.empty())
-        write_file(options.dump_ram, ram.bytes(), ram.size());
+    report(session);
     return exit_code_of(session.outcome.kind);
 }

@@ -35,8 +35,8 @@ std::string exception_name(std::uint32_t number)
     case reserved_instruction: return "reserved instruction";
     case integer_overflow: return "integer overflow";
     case trap: return "trap";
-    case tlb_miss_load: return "TLB miss on load or instruction fetch (mapped address, no TLB set up)";
-    case tlb_miss_store: return "TLB miss on store (mapped address, no TLB set up)";
+    case tlb_miss_load: return "TLB miss on load or instruction fetch (no TLB set up)";
+    case tlb_miss_store: return "TLB miss on store (no TLB set up)";
     default: return "CPU exception " + std::to_string(number);
     }
 }
@@ -124,14 +124,16 @@ bool on_invalid_access(uc_engine*, uc_mem_type type, std::uint64_t address, int 
         end_run(session, outcome_kind::fault, target, target, what);
         return false;
     }
+    const auto direction = type == UC_MEM_WRITE_UNMAPPED ? mips::access_direction::store
+                                                         : mips::access_direction::load;
     const auto located = find_block_access(
-        session, session.block.start,
-        type == UC_MEM_WRITE_UNMAPPED ? mips::access_direction::store : mips::access_direction::load,
+        session, session.block.start, direction,
         [target](const mips::memory_access& access, std::uint32_t effective) {
             return effective == target || mips::bus_address(access, effective) == target;
         });
     const culprit at = in_block(located, session.block);
-    end_run(session, outcome_kind::fault, at.pc, target, what + (at.exact ? "" : " in the block at this pc"));
+    end_run(session, outcome_kind::fault, at.pc, target,
+            what + (at.exact ? "" : " in the block at this pc"));
     return false;
 }
 

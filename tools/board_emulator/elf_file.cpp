@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tools/board_emulator/host_files.h"
+#include "tools/whole_file.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr std::uint32_t type_executable = 2;
 
 }  // namespace
 
-elf_file::elf_file(const std::string& path) : path_(path), contents_(read_file(path))
+elf_file::elf_file(const std::string& path) : path_(path), contents_(read_whole_file(path))
 {
     read_header();
 }

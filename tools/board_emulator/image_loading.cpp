@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "tools/board_emulator/elf_file.h"
-#include "tools/board_emulator/host_files.h"
+#include "tools/whole_file.h"
 
 namespace {
 
@@ -45,12 +45,13 @@ std::uint32_t load_elf(const std::string& path, board_ram& ram)
 
 std::uint32_t load_flat(const std::string& path, std::uint32_t address, board_ram& ram)
 {
-    const std::vector<std::uint8_t> image = read_file(path);
+    const std::vector<std::uint8_t> image = read_whole_file(path);
     if (image.empty())
         throw std::runtime_error(path + ": empty image");
     if (image.size() > 0xffffffffu)
         throw std::runtime_error(path + ": too large");
-    const std::uint32_t offset = place(ram, path, address, static_cast<std::uint32_t>(image.size()));
+    const auto size = static_cast<std::uint32_t>(image.size());
+    const std::uint32_t offset = place(ram, path, address, size);
     std::memcpy(ram.bytes() + offset, image.data(), image.size());
     return address;
 }

@@ -37,7 +37,7 @@ memory_access decode_memory_access(std::uint32_t word);
 std::uint32_t bus_address(const memory_access& access, std::uint32_t effective_address);
 
 constexpr bool is_cache(std::uint32_t word) { return opcode(word) == 0x2f; }
-constexpr bool is_sync(std::uint32_t word) { return (word & 0xfc1ff83f) == 0x0000000f; }
+constexpr bool is_sync(std::uint32_t word) { return (word & 0xfffff83f) == 0x0000000f; }
 constexpr bool is_wait(std::uint32_t word) { return (word & 0xfe00003f) == 0x42000020; }
 // sll $0,...: nop, ssnop and ehb; none changes anything a spin could test.
 constexpr bool is_no_operation(std::uint32_t word) { return (word & 0xfc00f83f) == 0; }

@@ -94,7 +94,8 @@ bool set_value(emulator_options& options, std::string_view option, const std::st
 {
     if (option == "--load-address") options.load_address = parse_word(option, value);
     else if (option == "--ram-size") options.ram_size = parse_ram_size(value);
-    else if (option == "--ram-fill") options.ram_fill = static_cast<std::uint8_t>(parse_number(option, value, 0xff));
+    else if (option == "--ram-fill")
+        options.ram_fill = static_cast<std::uint8_t>(parse_number(option, value, 0xff));
     else if (option == "--args") options.arguments = parse_arguments(value);
     else if (option == "--uart-busy") options.uart_busy_polls = parse_word(option, value);
     else if (option == "--console") options.console = value;
@@ -102,7 +103,8 @@ bool set_value(emulator_options& options, std::string_view option, const std::st
     else if (option == "--symbols") options.symbols = value;
     else if (option == "--expect-kernel") options.expect_kernel = value;
     else if (option == "--dump-ram") options.dump_ram = value;
-    else if (option == "--max-instructions") options.max_instructions = parse_number(option, value, UINT64_MAX);
+    else if (option == "--max-instructions")
+        options.max_instructions = parse_number(option, value, UINT64_MAX);
     else if (option == "--timeout") options.timeout_seconds = parse_seconds(value);
     else return false;
     return true;

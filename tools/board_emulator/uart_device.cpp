@@ -7,10 +7,23 @@
 
 namespace {
 
+// Through KSEG0 the access would go through the data cache, which a device
+// register does not survive.
+bool is_cached(const std::optional<located_access>& located)
+{
+    return located && located->address < 0xa0000000;
+}
+
 std::string describe_bad_access(const std::optional<located_access>& located, bool store,
                                 unsigned size, std::uint64_t offset)
 {
     char text[160];
+    if (is_cached(located)) {
+        std::snprintf(text, sizeof text,
+                      "UART %s through the cached window: the UART is reached at 0xb8020000",
+                      store ? "store" : "load");
+        return text;
+    }
     const bool partial = located && located->access.partial_word;
     // The engine splits a partial-word access into bytes; name the form.
     if (partial)
@@ -33,19 +46,20 @@ void fault_bad_access(board_session& session, const std::optional<located_access
             describe_bad_access(located, store, size, offset));
 }
 
-// A located access must also be a plain lw or sw: the engine reports a
-// partial-word form as a whole word.
+// A located access must also be a plain lw or sw (the engine reports a
+// partial-word form as bytes or a whole word) through the uncached window.
 bool is_served(const std::optional<located_access>& located, unsigned size, std::uint64_t offset,
                std::uint32_t register_offset)
 {
-    return size == 4 && offset == register_offset && (!located || located->access.plain_word);
+    return size == 4 && offset == register_offset &&
+           (!located || (located->access.plain_word && !is_cached(located)));
 }
 
 std::uint64_t read_uart(uc_engine*, std::uint64_t offset, unsigned size, void* user)
 {
     board_session& session = *static_cast<board_session*>(user);
-    const auto located = locate_device_access(session, mips::access_direction::load,
-                                              uart_physical_base + static_cast<std::uint32_t>(offset));
+    const std::uint32_t physical = uart_physical_base + static_cast<std::uint32_t>(offset);
+    const auto located = locate_device_access(session, mips::access_direction::load, physical);
     if (!is_served(located, size, offset, uart_lsr_offset)) {
         fault_bad_access(session, located, false, size, offset);
         return 0;
@@ -64,8 +78,8 @@ std::uint64_t read_uart(uc_engine*, std::uint64_t offset, unsigned size, void* u
 void write_uart(uc_engine*, std::uint64_t offset, unsigned size, std::uint64_t value, void* user)
 {
     board_session& session = *static_cast<board_session*>(user);
-    const auto located = locate_device_access(session, mips::access_direction::store,
-                                              uart_physical_base + static_cast<std::uint32_t>(offset));
+    const std::uint32_t physical = uart_physical_base + static_cast<std::uint32_t>(offset);
+    const auto located = locate_device_access(session, mips::access_direction::store, physical);
     if (!is_served(located, size, offset, uart_thr_offset)) {
         fault_bad_access(session, located, true, size, offset);
         return;
