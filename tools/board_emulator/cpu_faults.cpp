@@ -54,6 +54,16 @@ bool is_bad_access(std::uint32_t number, const mips::memory_access& access, std:
     return !is_unmapped_segment(address);
 }
 
+std::optional<located_access> find_bad_access(board_session& session, std::uint32_t number)
+{
+    const bool store = number == address_error_store || number == tlb_miss_store;
+    const auto direction = store ? mips::access_direction::store : mips::access_direction::load;
+    return find_block_access(session, session.block.start, direction,
+                             [number](const mips::memory_access& access, std::uint32_t address) {
+                                 return is_bad_access(number, access, address);
+                             });
+}
+
 culprit in_block(const std::optional<located_access>& located, const running_block& block)
 {
     if (located)
@@ -77,17 +87,8 @@ culprit find_culprit(board_session& session, std::uint32_t number)
     case address_error_load:
     case address_error_store:
     case tlb_miss_load:
-    case tlb_miss_store: {
-        const bool store = number == address_error_store || number == tlb_miss_store;
-        return in_block(find_block_access(session, block.start,
-                                          store ? mips::access_direction::store
-                                                : mips::access_direction::load,
-                                          [number](const mips::memory_access& access,
-                                                   std::uint32_t address) {
-                                              return is_bad_access(number, access, address);
-                                          }),
-                        block);
-    }
+    case tlb_miss_store:
+        return in_block(find_bad_access(session, number), block);
     default:
         return {block.start, block.start, false};
     }
