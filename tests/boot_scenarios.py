@@ -8,6 +8,7 @@ reports. Run one scenario by name (CTest runs them side by side), or all.
 
 import argparse
 import dataclasses
+import lzma
 import os
 import re
 import struct
@@ -92,7 +93,6 @@ def with_end_marker(kernel_path, announced_size):
     """A .lzma stream with an end marker whose header announces more bytes."""
     with open(kernel_path, "rb") as f:
         data = f.read()
-    import lzma
     filters = [{"id": lzma.FILTER_LZMA1, "lc": 1, "lp": 2, "pb": 2, "dict_size": 1 << 23}]
     stream = lzma.compress(data, format=lzma.FORMAT_ALONE, filters=filters)
     return with_size(stream, announced_size)
