@@ -355,8 +355,8 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
             count = room;  // cut at the output size; the rest is dropped
         // Byte by byte, ascending, so a distance shorter than the length
         // repeats the latest bytes; four at a time after the remainder. A
-        // source 8 or more bytes back lets 8-byte moves read only bytes
-        // already written (on the board, unaligned word loads and stores).
+        // distance of 8 or more lets 8-byte moves read only bytes already
+        // written (on the board, unaligned word loads and stores).
         const std::uint8_t* from = out - rep0;
         std::uint8_t* const stop = out + count;
         if (count & 1)
