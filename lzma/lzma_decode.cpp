@@ -354,9 +354,7 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
         if (count > room)
             count = room;  // cut at the output size; the rest is dropped
         // Byte by byte, ascending, so a distance shorter than the length
-        // repeats the latest bytes; four at a time after the remainder. A
-        // distance of 8 or more lets 8-byte moves read only bytes already
-        // written (on the board, unaligned word loads and stores).
+        // repeats the latest bytes; four at a time after the remainder.
         const std::uint8_t* from = out - rep0;
         std::uint8_t* const stop = out + count;
         if (count & 1)
@@ -366,18 +364,6 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
             out[1] = from[1];
             out += 2;
             from += 2;
-        }
-        if (rep0 >= 8) {
-            if (count & 4) {
-                __builtin_memcpy(out, from, 4);
-                out += 4;
-                from += 4;
-            }
-            while (out != stop) {
-                __builtin_memcpy(out, from, 8);
-                out += 8;
-                from += 8;
-            }
         }
         while (out != stop) {
             out[0] = from[0];
