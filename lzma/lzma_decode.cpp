@@ -72,17 +72,111 @@ LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, bool&
     return true;
 }
 
+// How tree bits are decided. On the board the fewest instructions win, and
+// that is a branch per bit. A host CPU with deep speculation loses more on
+// the missed branches of near-even bits and on the load of the next node's
+// probability: there both next probabilities are loaded before the decision
+// and the outcome is picked by conditional moves.
+#if defined(__mips__) || defined(LZMA_BRANCHING_TREES)
+constexpr bool trees_select = false;
+#else
+constexpr bool trees_select = true;
+#endif
+
+// if_below when a < b, otherwise the other value, without a branch: a
+// compiler may turn a plain conditional back into one.
+LZMA_INLINE std::uint32_t select_below(std::uint32_t a, std::uint32_t b, std::uint32_t if_below,
+                                       std::uint32_t otherwise)
+{
+#if defined(__x86_64__)
+    asm("cmpl %2, %1\n\tcmovbl %3, %0" : "+r"(otherwise) : "r"(a), "r"(b), "r"(if_below) : "cc");
+    return otherwise;
+#else
+    return a < b ? if_below : otherwise;
+#endif
+}
+
+// decode_bit without a branch on the bit, for a probability p already
+// loaded; p then becomes next_zero or next_one, the probability of the node
+// the bit leads to.
+LZMA_INLINE bool decode_tree_step(range_decoder& rc, std::uint32_t& probability, std::uint32_t& p,
+                                  std::uint32_t next_zero, std::uint32_t next_one,
+                                  std::uint32_t& node)
+{
+    if (!normalise(rc))
+        return false;
+    const std::uint32_t bound = (rc.range >> probability_bits) * p;
+    const std::uint32_t code = rc.code;
+    rc.range = select_below(code, bound, bound, rc.range - bound);
+    rc.code = select_below(code, bound, code, code - bound);
+    probability = select_below(code, bound, p + ((probability_total - p) >> adaptation_shift),
+                               p - (p >> adaptation_shift));
+    node = node * 2 + (code >= bound ? node_step : 0);
+    p = select_below(code, bound, next_zero, next_one);
+    return true;
+}
+
 // n bits, the first decoded the most significant; tree names element 0.
 LZMA_INLINE bool decode_bit_tree(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
                                  std::uint32_t& value)
 {
     std::uint32_t node = node_step;
     const std::uint32_t limit = node_step << bits;
-    do
-        if (!decode_bit(rc, element(tree, node), node))
-            return false;
-    while (node < limit);
+    if constexpr (trees_select) {
+        std::uint32_t p = element(tree, node);
+#pragma GCC unroll 8
+        for (std::uint32_t i = 0; i < bits; ++i) {
+            std::uint32_t next_zero = 0, next_one = 0;
+            if (i + 1 < bits) {  // the last bit leads to no node
+                next_zero = element(tree, 2 * node);
+                next_one = element(tree, 2 * node + node_step);
+            }
+            if (!decode_tree_step(rc, element(tree, node), p, next_zero, next_one, node))
+                return false;
+        }
+    } else {
+        do
+            if (!decode_bit(rc, element(tree, node), node))
+                return false;
+        while (node < limit);
+    }
     value = (node - limit) / node_step;
+    return true;
+}
+
+// A matched literal in the select form, all eight bits: element 256 + 256
+// x match bit + node while every bit has equalled its match bit, the plain
+// element node after the first difference. In byte offsets, as node: steer
+// is those 256 elements until the difference and 0 after it, and the match
+// bit stands at byte_end, 256 elements too.
+LZMA_INLINE bool decode_matched_literal(range_decoder& rc, std::uint32_t* coder,
+                                        std::uint32_t match_byte, std::uint32_t& node)
+{
+    constexpr std::uint32_t byte_end = node_step << 8;
+    std::uint32_t steer = matched_literal_offset * node_step;
+    std::uint32_t match_bits = match_byte << 3;
+    std::uint32_t p = element(coder, steer + (match_bits & byte_end) + node);
+#pragma GCC unroll 8
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        const std::uint32_t match_bit = match_bits & byte_end;
+        std::uint32_t& probability = element(coder, steer + (match_bit & steer) + node);
+        match_bits <<= 1;
+        // A 0 keeps the steering only against a match bit 0, a 1 only
+        // against a 1.
+        const std::uint32_t steer_zero = steer & ~match_bit;
+        const std::uint32_t steer_one = steer & match_bit;
+        std::uint32_t next_zero = 0, next_one = 0;
+        if (i < 7) {
+            const std::uint32_t next_match_bit = match_bits & byte_end;
+            next_zero = element(coder, steer_zero + (next_match_bit & steer_zero) + 2 * node);
+            next_one =
+                element(coder, steer_one + (next_match_bit & steer_one) + 2 * node + node_step);
+        }
+        const std::uint32_t first_child = 2 * node;
+        if (!decode_tree_step(rc, probability, p, next_zero, next_one, node))
+            return false;
+        steer = select_below(node, first_child + 1, steer_zero, steer_one);
+    }
     return true;
 }
 
@@ -232,27 +326,40 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
                 (((position & literal_pos_mask) << 8) | previous) >> context_shift;
             std::uint32_t* const coder = probs + literal_coders + literal_coder_size * context;
             std::uint32_t node = node_step;
-            const std::uint32_t byte_end = node_step << 8;
-            if (state >= literal_states) {
-                // Element 256 + 256 x match bit + node while every bit has
-                // equalled its match bit; the plain loop below takes the
-                // bits after the first difference.
-                std::uint32_t* const matched = coder + matched_literal_offset;
-                const std::uint32_t match_byte = out[-static_cast<std::ptrdiff_t>(rep0)];
-                std::uint32_t match_bits = match_byte << 2;
-                do {
-                    match_bits <<= 1;  // the current match bit at 256 elements
-                    const std::uint32_t match_bit = match_bits & byte_end;
-                    if (!decode_bit(rc, element(matched, match_bit + node), bit))
+            if constexpr (trees_select) {
+                if (state >= literal_states) {
+                    const std::uint32_t match_byte = out[-static_cast<std::ptrdiff_t>(rep0)];
+                    if (!decode_matched_literal(rc, coder, match_byte, node))
                         return decode_data_error;
-                    node = node * 2 + (bit ? node_step : 0);
-                    if (bit ? match_bit == 0 : match_bit != 0)
-                        break;
-                } while (node < byte_end);
+                } else {
+                    std::uint32_t value;
+                    if (!decode_bit_tree(rc, coder, 8, value))
+                        return decode_data_error;
+                    node = value * node_step;
+                }
+            } else {
+                const std::uint32_t byte_end = node_step << 8;
+                if (state >= literal_states) {
+                    // Element 256 + 256 x match bit + node while every bit has
+                    // equalled its match bit; the plain loop below takes the
+                    // bits after the first difference.
+                    std::uint32_t* const matched = coder + matched_literal_offset;
+                    const std::uint32_t match_byte = out[-static_cast<std::ptrdiff_t>(rep0)];
+                    std::uint32_t match_bits = match_byte << 2;
+                    do {
+                        match_bits <<= 1;  // the current match bit at 256 elements
+                        const std::uint32_t match_bit = match_bits & byte_end;
+                        if (!decode_bit(rc, element(matched, match_bit + node), bit))
+                            return decode_data_error;
+                        node = node * 2 + (bit ? node_step : 0);
+                        if (bit ? match_bit == 0 : match_bit != 0)
+                            break;
+                    } while (node < byte_end);
+                }
+                while (node < byte_end)
+                    if (!decode_bit(rc, element(coder, node), node))
+                        return decode_data_error;
             }
-            while (node < byte_end)
-                if (!decode_bit(rc, element(coder, node), node))
-                    return decode_data_error;
             node /= node_step;
             previous = node & 0xFF;
             *out++ = static_cast<std::uint8_t>(previous);
