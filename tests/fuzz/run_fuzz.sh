@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the decoder fuzz target (clang, libFuzzer, ASan and UBSan) and runs
-# it for SECONDS on a corpus kept in the build directory.
+# Builds the decoder fuzz target (clang, libFuzzer, ASan and UBSan) in both
+# forms of the tree bits and runs the two side by side for SECONDS on one
+# corpus kept in the build directory.
 #   run_fuzz.sh SECONDS [BUILD_DIR]     BUILD_DIR defaults to build/fuzz
 set -euo pipefail
 
@@ -10,9 +11,14 @@ build=${2:-$root/build/fuzz}
 corpus=$build/corpus
 mkdir -p "$build" "$corpus"
 
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" "$root/tests/fuzz/lzma_fuzz.cpp" "$root/lzma/lzma_decode.cpp" \
-    "$root/tests/host_loader_state.cpp" -o "$build/lzma_fuzz"
+# Both forms of the tree bits: the host's own and the board's.
+for form in select branching; do
+    defines=()
+    [[ $form == branching ]] && defines=(-DLZMA_BRANCHING_TREES)
+    clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        "${defines[@]}" -I"$root" "$root/tests/fuzz/lzma_fuzz.cpp" "$root/lzma/lzma_decode.cpp" \
+        "$root/tests/host_loader_state.cpp" -o "$build/lzma_fuzz_$form"
+done
 
 # Seeds: real streams of every kind of symbol, so the fuzzer starts deep
 # in the decode loop rather than at its first decisions.
@@ -33,5 +39,22 @@ for i, data in enumerate(samples):
 PY
 fi
 
-"$build/lzma_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
-    -print_final_stats=1 "$corpus"
+# Side by side, each for the whole time, on the one corpus.
+pids=()
+for form in select branching; do
+    "$build/lzma_fuzz_$form" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
+        -rss_limit_mb=4096 -print_final_stats=1 "$corpus" > "$build/$form.log" 2>&1 &
+    pids+=($!)
+done
+status=0
+for i in 0 1; do
+    form=$([[ $i == 0 ]] && echo select || echo branching)
+    if wait "${pids[$i]}"; then
+        echo "$form: $(grep -E '^Done' "$build/$form.log")"
+    else
+        echo "$form: FAILED"
+        tail -n 60 "$build/$form.log"
+        status=1
+    fi
+done
+exit $status
