@@ -116,6 +116,26 @@ LZMA_INLINE bool decode_tree_step(range_decoder& rc, std::uint32_t& probability,
     return true;
 }
 
+// A tree of n bits from node 1 in the select form; reversed collects the
+// bits with the first decoded the least significant.
+LZMA_INLINE bool decode_tree_select(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
+                                    std::uint32_t& node, std::uint32_t& reversed)
+{
+    std::uint32_t p = element(tree, node);
+#pragma GCC unroll 8
+    for (std::uint32_t i = 0; i < bits; ++i) {
+        std::uint32_t next_zero = 0, next_one = 0;
+        if (i + 1 < bits) {  // the last bit leads to no node
+            next_zero = element(tree, 2 * node);
+            next_one = element(tree, 2 * node + node_step);
+        }
+        if (!decode_tree_step(rc, element(tree, node), p, next_zero, next_one, node))
+            return false;
+        reversed |= (node / node_step & 1) << i;
+    }
+    return true;
+}
+
 // n bits, the first decoded the most significant; tree names element 0.
 LZMA_INLINE bool decode_bit_tree(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
                                  std::uint32_t& value)
@@ -123,17 +143,9 @@ LZMA_INLINE bool decode_bit_tree(range_decoder& rc, std::uint32_t* tree, std::ui
     std::uint32_t node = node_step;
     const std::uint32_t limit = node_step << bits;
     if constexpr (trees_select) {
-        std::uint32_t p = element(tree, node);
-#pragma GCC unroll 8
-        for (std::uint32_t i = 0; i < bits; ++i) {
-            std::uint32_t next_zero = 0, next_one = 0;
-            if (i + 1 < bits) {  // the last bit leads to no node
-                next_zero = element(tree, 2 * node);
-                next_one = element(tree, 2 * node + node_step);
-            }
-            if (!decode_tree_step(rc, element(tree, node), p, next_zero, next_one, node))
-                return false;
-        }
+        std::uint32_t reversed = 0;
+        if (!decode_tree_select(rc, tree, bits, node, reversed))
+            return false;
     } else {
         do
             if (!decode_bit(rc, element(tree, node), node))
@@ -186,6 +198,10 @@ LZMA_INLINE bool decode_reverse_bit_tree(range_decoder& rc, std::uint32_t* tree,
 {
     std::uint32_t node = node_step;
     std::uint32_t result = 0;
+    if constexpr (trees_select) {
+        value = 0;
+        return decode_tree_select(rc, tree, bits, node, value);
+    }
     const std::uint32_t limit = node_step << bits;
     for (std::uint32_t place = 1; node < limit; place <<= 1) {
         bool bit;
@@ -442,7 +458,14 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
                     bits = align_bits;
                 }
                 std::uint32_t low;
-                if (!decode_reverse_bit_tree(rc, tree, bits, low))
+                if constexpr (trees_select) {
+                    // Unrolled for the align tree, given its count as a constant.
+                    if (slot >= first_slot_with_direct_bits) {
+                        if (!decode_reverse_bit_tree(rc, tree, align_bits, low))
+                            return decode_data_error;
+                    } else if (!decode_reverse_bit_tree(rc, tree, bits, low))
+                        return decode_data_error;
+                } else if (!decode_reverse_bit_tree(rc, tree, bits, low))
                     return decode_data_error;
                 distance += low;
             }
