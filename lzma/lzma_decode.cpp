@@ -197,11 +197,11 @@ LZMA_INLINE bool decode_reverse_bit_tree(range_decoder& rc, std::uint32_t* tree,
                                          std::uint32_t& value)
 {
     std::uint32_t node = node_step;
-    std::uint32_t result = 0;
     if constexpr (trees_select) {
         value = 0;
         return decode_tree_select(rc, tree, bits, node, value);
     }
+    std::uint32_t result = 0;
     const std::uint32_t limit = node_step << bits;
     for (std::uint32_t place = 1; node < limit; place <<= 1) {
         bool bit;
