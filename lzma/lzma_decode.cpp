@@ -96,6 +96,46 @@ LZMA_INLINE std::uint32_t select_below(std::uint32_t a, std::uint32_t b, std::ui
 #endif
 }
 
+// What one decision makes of the range decoder in the select form: for a 0
+// the range becomes bound and code stays, for a 1 both lose bound. towards
+// is the update's target less 31 (2017 for a 0, 0 for a 1), next the
+// probability of the node the bit leads to.
+struct tree_decision {
+    std::uint32_t range;
+    std::uint32_t code;
+    std::uint32_t towards;
+    std::uint32_t next;
+    std::uint32_t bit;
+};
+
+// One compare and a conditional move for each value, so the bit waits on
+// nothing but the multiplication.
+LZMA_INLINE tree_decision decide_tree_bit(std::uint32_t range, std::uint32_t code,
+                                          std::uint32_t bound, std::uint32_t next_zero,
+                                          std::uint32_t next_one)
+{
+    constexpr std::uint32_t towards_zero = probability_total - 31;
+#if defined(__x86_64__)
+    std::uint32_t new_range = range - bound, new_code = code, towards = 0, next = next_one, bit = 0;
+    asm("cmpl %[bound], %[code]\n\t"
+        "cmovbl %[bound], %[range]\n\t"
+        "cmovael %[code_one], %[code]\n\t"
+        "cmovbl %[towards_zero], %[towards]\n\t"
+        "cmovbl %[next_zero], %[next]\n\t"
+        "setae %b[bit]"
+        : [range] "+r"(new_range), [code] "+r"(new_code), [towards] "+r"(towards),
+          [next] "+r"(next), [bit] "+q"(bit)
+        : [bound] "r"(bound), [code_one] "r"(code - bound), [towards_zero] "r"(towards_zero),
+          [next_zero] "r"(next_zero)
+        : "cc");
+    return {new_range, new_code, towards, next, bit};
+#else
+    const bool zero = code < bound;
+    return {zero ? bound : range - bound, zero ? code : code - bound, zero ? towards_zero : 0,
+            zero ? next_zero : next_one, zero ? 0u : 1u};
+#endif
+}
+
 // decode_bit without a branch on the bit, for a probability p already
 // loaded; p then becomes next_zero or next_one, the probability of the node
 // the bit leads to.
@@ -106,13 +146,14 @@ LZMA_INLINE bool decode_tree_step(range_decoder& rc, std::uint32_t& probability,
     if (!normalise(rc))
         return false;
     const std::uint32_t bound = (rc.range >> probability_bits) * p;
-    const std::uint32_t code = rc.code;
-    rc.range = select_below(code, bound, bound, rc.range - bound);
-    rc.code = select_below(code, bound, code, code - bound);
-    probability = select_below(code, bound, p + ((probability_total - p) >> adaptation_shift),
-                               p - (p >> adaptation_shift));
-    node = node * 2 + (code >= bound ? node_step : 0);
-    p = select_below(code, bound, next_zero, next_one);
+    const tree_decision d = decide_tree_bit(rc.range, rc.code, bound, next_zero, next_one);
+    rc.range = d.range;
+    rc.code = d.code;
+    // p - ((p - 2017) >> 5), shifted arithmetically, is p + ((2048 - p) >> 5).
+    probability = p - static_cast<std::uint32_t>(static_cast<std::int32_t>(p - d.towards) >>
+                                                 adaptation_shift);
+    node = node * 2 + d.bit * node_step;
+    p = d.next;
     return true;
 }
 
