@@ -97,9 +97,9 @@ LZMA_INLINE std::uint32_t select_below(std::uint32_t a, std::uint32_t b, std::ui
 }
 
 // What one decision makes of the range decoder in the select form: for a 0
-// the range becomes bound and code stays, for a 1 both lose bound. towards
-// is the update's target less 31 (2017 for a 0, 0 for a 1), next the
-// probability of the node the bit leads to.
+// the range becomes bound and code stays, for a 1 both lose bound. The
+// probability moves by (p - towards) >> 5, towards being 2017 for a 0 and 0
+// for a 1; next is the probability of the node the bit leads to.
 struct tree_decision {
     std::uint32_t range;
     std::uint32_t code;
@@ -108,8 +108,7 @@ struct tree_decision {
     std::uint32_t bit;
 };
 
-// One compare and a conditional move for each value, so the bit waits on
-// nothing but the multiplication.
+// One compare, then a conditional move for each value.
 LZMA_INLINE tree_decision decide_tree_bit(std::uint32_t range, std::uint32_t code,
                                           std::uint32_t bound, std::uint32_t next_zero,
                                           std::uint32_t next_one)
@@ -149,7 +148,7 @@ LZMA_INLINE bool decode_tree_step(range_decoder& rc, std::uint32_t& probability,
     const tree_decision d = decide_tree_bit(rc.range, rc.code, bound, next_zero, next_one);
     rc.range = d.range;
     rc.code = d.code;
-    // p - ((p - 2017) >> 5), shifted arithmetically, is p + ((2048 - p) >> 5).
+    // Shifted arithmetically, p - ((p - 2017) >> 5) is p + ((2048 - p) >> 5).
     probability = p - static_cast<std::uint32_t>(static_cast<std::int32_t>(p - d.towards) >>
                                                  adaptation_shift);
     node = node * 2 + d.bit * node_step;
