@@ -55,7 +55,7 @@ echo "payload: $(stat -c %s "$payload") bytes"
 
 bench=$host/decoder_bench
 cmake --build "$host" --target decoder_bench >/dev/null
-"$bench" "$payload" 7
+"$bench" "$payload" 15
 
 # x86-64 instructions of the decode call alone.
 if command -v valgrind >/dev/null; then
