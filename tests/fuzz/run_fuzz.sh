@@ -12,9 +12,10 @@ corpus=$build/corpus
 mkdir -p "$build" "$corpus"
 
 # Both forms of the tree bits: the host's own and the board's.
-for form in select branching; do
+forms=(select branching)
+for form in "${forms[@]}"; do
     defines=()
-    [[ $form == branching ]] && defines=(-DLZMA_BRANCHING_TREES)
+    if [[ $form == branching ]]; then defines=(-DLZMA_BRANCHING_TREES); fi
     clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
         "${defines[@]}" -I"$root" "$root/tests/fuzz/lzma_fuzz.cpp" "$root/lzma/lzma_decode.cpp" \
         "$root/tests/host_loader_state.cpp" -o "$build/lzma_fuzz_$form"
@@ -41,14 +42,14 @@ fi
 
 # Side by side, each for the whole time, on the one corpus.
 pids=()
-for form in select branching; do
+for form in "${forms[@]}"; do
     "$build/lzma_fuzz_$form" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
         -rss_limit_mb=4096 -print_final_stats=1 "$corpus" > "$build/$form.log" 2>&1 &
     pids+=($!)
 done
 status=0
-for i in 0 1; do
-    form=$([[ $i == 0 ]] && echo select || echo branching)
+for i in "${!forms[@]}"; do
+    form=${forms[$i]}
     if wait "${pids[$i]}"; then
         echo "$form: $(grep -E '^Done' "$build/$form.log")"
     else
