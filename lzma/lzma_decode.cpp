@@ -83,75 +83,67 @@ constexpr bool trees_select = false;
 constexpr bool trees_select = true;
 #endif
 
-// if_below when a < b, otherwise the other value, without a branch: a
-// compiler may turn a plain conditional back into one.
-LZMA_INLINE std::uint32_t select_below(std::uint32_t a, std::uint32_t b, std::uint32_t if_below,
-                                       std::uint32_t otherwise)
-{
-#if defined(__x86_64__)
-    asm("cmpl %2, %1\n\tcmovbl %3, %0" : "+r"(otherwise) : "r"(a), "r"(b), "r"(if_below) : "cc");
-    return otherwise;
-#else
-    return a < b ? if_below : otherwise;
-#endif
-}
-
 // What one decision makes of the range decoder in the select form: for a 0
 // the range becomes bound and code stays, for a 1 both lose bound. The
 // probability moves by (p - towards) >> 5, towards being 2017 for a 0 and 0
-// for a 1; next is the probability of the node the bit leads to.
+// for a 1; next is the probability of the node the bit leads to, path the
+// caller's value for that outcome (the child node, or the matched literal's
+// steering).
 struct tree_decision {
     std::uint32_t range;
     std::uint32_t code;
     std::uint32_t towards;
     std::uint32_t next;
+    std::uint32_t path;
     std::uint32_t bit;
 };
 
 // One compare, then a conditional move for each value.
 LZMA_INLINE tree_decision decide_tree_bit(std::uint32_t range, std::uint32_t code,
                                           std::uint32_t bound, std::uint32_t next_zero,
-                                          std::uint32_t next_one)
+                                          std::uint32_t next_one, std::uint32_t path_zero,
+                                          std::uint32_t path_one)
 {
     constexpr std::uint32_t towards_zero = probability_total - 31;
 #if defined(__x86_64__)
-    std::uint32_t new_range = range - bound, new_code = code, towards = 0, next = next_one, bit = 0;
+    std::uint32_t new_range = range - bound, new_code = code, towards = 0, next = next_one,
+                  path = path_one, bit = 0;
     asm("cmpl %[bound], %[code]\n\t"
         "cmovbl %[bound], %[range]\n\t"
         "cmovael %[code_one], %[code]\n\t"
         "cmovbl %[towards_zero], %[towards]\n\t"
         "cmovbl %[next_zero], %[next]\n\t"
+        "cmovbl %[path_zero], %[path]\n\t"
         "setae %b[bit]"
         : [range] "+r"(new_range), [code] "+r"(new_code), [towards] "+r"(towards),
-          [next] "+r"(next), [bit] "+q"(bit)
+          [next] "+r"(next), [path] "+r"(path), [bit] "+q"(bit)
         : [bound] "r"(bound), [code_one] "r"(code - bound), [towards_zero] "r"(towards_zero),
-          [next_zero] "r"(next_zero)
+          [next_zero] "r"(next_zero), [path_zero] "r"(path_zero)
         : "cc");
-    return {new_range, new_code, towards, next, bit};
+    return {new_range, new_code, towards, next, path, bit};
 #else
     const bool zero = code < bound;
     return {zero ? bound : range - bound, zero ? code : code - bound, zero ? towards_zero : 0,
-            zero ? next_zero : next_one, zero ? 0u : 1u};
+            zero ? next_zero : next_one,  zero ? path_zero : path_one, zero ? 0u : 1u};
 #endif
 }
 
 // decode_bit without a branch on the bit, for a probability p already
-// loaded; p then becomes next_zero or next_one, the probability of the node
-// the bit leads to.
+// loaded; p then becomes the probability of the node the bit leads to.
 LZMA_INLINE bool decode_tree_step(range_decoder& rc, std::uint32_t& probability, std::uint32_t& p,
                                   std::uint32_t next_zero, std::uint32_t next_one,
-                                  std::uint32_t& node)
+                                  std::uint32_t path_zero, std::uint32_t path_one,
+                                  tree_decision& d)
 {
     if (!normalise(rc))
         return false;
     const std::uint32_t bound = (rc.range >> probability_bits) * p;
-    const tree_decision d = decide_tree_bit(rc.range, rc.code, bound, next_zero, next_one);
+    d = decide_tree_bit(rc.range, rc.code, bound, next_zero, next_one, path_zero, path_one);
     rc.range = d.range;
     rc.code = d.code;
     // Shifted arithmetically, p - ((p - 2017) >> 5) is p + ((2048 - p) >> 5).
     probability = p - static_cast<std::uint32_t>(static_cast<std::int32_t>(p - d.towards) >>
                                                  adaptation_shift);
-    node = node * 2 + d.bit * node_step;
     p = d.next;
     return true;
 }
@@ -164,14 +156,18 @@ LZMA_INLINE bool decode_tree_select(range_decoder& rc, std::uint32_t* tree, std:
     std::uint32_t p = element(tree, node);
 #pragma GCC unroll 8
     for (std::uint32_t i = 0; i < bits; ++i) {
+        const std::uint32_t child_zero = 2 * node, child_one = 2 * node + node_step;
         std::uint32_t next_zero = 0, next_one = 0;
         if (i + 1 < bits) {  // the last bit leads to no node
-            next_zero = element(tree, 2 * node);
-            next_one = element(tree, 2 * node + node_step);
+            next_zero = element(tree, child_zero);
+            next_one = element(tree, child_one);
         }
-        if (!decode_tree_step(rc, element(tree, node), p, next_zero, next_one, node))
+        tree_decision d;
+        if (!decode_tree_step(rc, element(tree, node), p, next_zero, next_one, child_zero,
+                              child_one, d))
             return false;
-        reversed |= (node / node_step & 1) << i;
+        node = d.path;
+        reversed |= d.bit << i;
     }
     return true;
 }
@@ -224,10 +220,11 @@ LZMA_INLINE bool decode_matched_literal(range_decoder& rc, std::uint32_t* coder,
             next_one =
                 element(coder, steer_one + (next_match_bit & steer_one) + 2 * node + node_step);
         }
-        const std::uint32_t first_child = 2 * node;
-        if (!decode_tree_step(rc, probability, p, next_zero, next_one, node))
+        tree_decision d;
+        if (!decode_tree_step(rc, probability, p, next_zero, next_one, steer_zero, steer_one, d))
             return false;
-        steer = select_below(node, first_child + 1, steer_zero, steer_one);
+        node = node * 2 + d.bit * node_step;
+        steer = d.path;
     }
     return true;
 }
