@@ -124,7 +124,7 @@ LZMA_INLINE tree_decision decide_tree_bit(std::uint32_t range, std::uint32_t cod
 #else
     const bool zero = code < bound;
     return {zero ? bound : range - bound, zero ? code : code - bound, zero ? towards_zero : 0,
-            zero ? next_zero : next_one,  zero ? path_zero : path_one, zero ? 0u : 1u};
+            zero ? next_zero : next_one, zero ? path_zero : path_one, zero ? 0u : 1u};
 #endif
 }
 
