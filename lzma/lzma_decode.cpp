@@ -98,7 +98,9 @@ struct tree_decision {
     std::uint32_t bit;
 };
 
-// One compare, then a conditional move for each value.
+// One compare, then a conditional move for each value. The outputs are
+// early-clobbered: an input of equal value (two zeros, say) must not share
+// a register with a value the moves change.
 LZMA_INLINE tree_decision decide_tree_bit(std::uint32_t range, std::uint32_t code,
                                           std::uint32_t bound, std::uint32_t next_zero,
                                           std::uint32_t next_one, std::uint32_t path_zero,
@@ -115,8 +117,8 @@ LZMA_INLINE tree_decision decide_tree_bit(std::uint32_t range, std::uint32_t cod
         "cmovbl %[next_zero], %[next]\n\t"
         "cmovbl %[path_zero], %[path]\n\t"
         "setae %b[bit]"
-        : [range] "+r"(new_range), [code] "+r"(new_code), [towards] "+r"(towards),
-          [next] "+r"(next), [path] "+r"(path), [bit] "+q"(bit)
+        : [range] "+&r"(new_range), [code] "+&r"(new_code), [towards] "+&r"(towards),
+          [next] "+&r"(next), [path] "+&r"(path), [bit] "+&q"(bit)
         : [bound] "r"(bound), [code_one] "r"(code - bound), [towards_zero] "r"(towards_zero),
           [next_zero] "r"(next_zero), [path_zero] "r"(path_zero)
         : "cc");
