@@ -40,6 +40,7 @@ TEST_P(ConsolePrintf, SendsEveryByteThroughTheUartWaits)
 }
 
 const std::string literal_256(256, 'L');
+const std::string string_256(256, 's');
 const std::string x_256_d_y_256 = std::string(256, 'x') + "%d" + std::string(256, 'y');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         print_case{"null string", [] { console_printf("[%s][%8s]", nullptr, nullptr); },
                    "[(null)][  (null)]"},
         print_case{"one l only", [] { console_printf("%ld %lx %lld", 5, 255, 7); }, "5 ff ld"},
+        print_case{"l before flags and a width",
+                   [] { console_printf("[%l-5x][%l05d]", 0xab, -42); }, "[ab   ][-0042]"},
         print_case{"flags out of order end the directive",
                    [] { console_printf("[%0-5d][%--5d][%00d][%-l5d]", 1, 2, 3, 4); },
                    "[-5d][-5d][1][l5d]"},
@@ -101,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(255, ' ') + "5"},
         print_case{"widest character field", [] { console_printf("%-256c", 0x41); },
                    "A" + std::string(255, ' ')},
+        print_case{"widest string fields", [] { console_printf("%256s|%-256s", "hi", "hi"); },
+                   std::string(254, ' ') + "hi|hi" + std::string(254, ' ')},
+        print_case{"longest string", [] { console_printf("%s", string_256.c_str()); },
+                   string_256},
         print_case{"longest literal run", [] { console_printf(literal_256.c_str()); },
                    literal_256},
         print_case{"limits apply to each piece alone",
