@@ -15,7 +15,8 @@ struct boot_arguments {
 };
 
 // A plain jump, not a call: a0-a3 as received, sp as start-up set it and
-// t9 holding the entry, which is what the kernel expects.
+// t9 holding the entry, which is what the kernel expects. The kernel reads
+// memory the loader wrote, so no store may be left behind the jump.
 [[noreturn]] void enter_kernel(const boot_arguments& arguments, std::uint32_t entry)
 {
     register std::uint32_t a0 asm("$4") = arguments.a0;
@@ -31,7 +32,8 @@ struct boot_arguments {
                  "nop\n\t"
                  ".set pop"
                  :
-                 : "r"(a0), "r"(a1), "r"(a2), "r"(a3), "r"(t9), "r"(initial_sp));
+                 : "r"(a0), "r"(a1), "r"(a2), "r"(a3), "r"(t9), "r"(initial_sp)
+                 : "memory");
     __builtin_unreachable();
 }
 
