@@ -5,6 +5,7 @@
 #   make run [IMAGE=path]  boot the image on the emulated board
 #   make test              every test
 #   make fuzz / make bench
+#   V=1                    show the full commands, not one line per step
 
 ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 BUILD ?= $(ROOT)/build
@@ -20,6 +21,26 @@ EMULATOR_OPTIONS ?= --run-kernel
 FUZZ_SECONDS ?= 600
 
 CODE_AND_STRINGS_BUDGET := 5644
+
+# One short line per build step ("CXX target/boot/boot_sequence.o"); V=1
+# shows the commands themselves, make -s neither.
+ifeq ($(V),1)
+Q :=
+step := @true
+else
+Q := @
+step = @printf '  %-8s %s\n'
+endif
+ifneq ($(findstring s,$(firstword -$(MAKEFLAGS))),)
+step := @true
+endif
+# A path as the step line shows it: inside the build directory if it is there.
+shown = $(patsubst $(BUILD)/%,%,$(1))
+
+# The addresses the image is built for, as the board constants give them.
+board_constant = $(shell sed -n 's/^\#define $(1)[[:space:]]*//p' $(ROOT)/board/board_constants.h)
+LINK_ADDRESS := $(call board_constant,BOARD_LINK_ADDRESS)
+KERNEL_LOAD_ADDRESS := $(call board_constant,BOARD_KERNEL_LOAD_ADDRESS)
 
 CROSS := mips-linux-gnu-
 TARGET_ARCH_FLAGS := -EB -march=mips32r2 -mtune=74kc -mno-abicalls -fno-pic -G0 -msoft-float \
@@ -54,7 +75,7 @@ all: $(BUILD)/loader.elf $(BUILD)/loader.bin
 	    { echo "loader: code and strings exceed $(CODE_AND_STRINGS_BUDGET) bytes" >&2; exit 1; }
 
 # Everything before the payload: the link-time payload start less the link address.
-code_and_strings = $$(( 0x$$($(CROSS)nm $(BUILD)/loader.linked.elf | awk '$$3 == "payload_start" { print substr($$1, length($$1) - 7) }') - 0x81800000 ))
+code_and_strings = $$(( 0x$$($(CROSS)nm $(BUILD)/loader.linked.elf | awk '$$3 == "payload_start" { print substr($$1, length($$1) - 7) }') - $(LINK_ADDRESS) ))
 
 packages:
 	@bash $(ROOT)/tools/install_packages.sh
@@ -62,7 +83,8 @@ packages:
 # ---- host programs (CMake) ----------------------------------------------
 # Configured again when a build file changes, so new targets are known.
 $(HOST_BUILD)/CMakeCache.txt: $(ROOT)/CMakeLists.txt $(wildcard $(ROOT)/*/*.cmake) | packages
-	cmake -S $(ROOT) -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(step) CMAKE $(call shown,$(HOST_BUILD))
+	$(Q)cmake -S $(ROOT) -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@touch $@
 
 # Tests that build images side by side pass BUILD_HOST_TOOLS=no, so that
@@ -73,7 +95,8 @@ ifeq ($(BUILD_HOST_TOOLS),no)
 host-tools: ;
 else
 host-tools: FORCE $(HOST_BUILD)/CMakeCache.txt
-	@cmake --build $(HOST_BUILD) --target payload_tool elf_wrap \
+	$(step) CMAKE "host tools"
+	$(Q)cmake --build $(HOST_BUILD) --target payload_tool elf_wrap \
 	    $(if $(filter run,$(MAKECMDGOALS)),board_emulator) -j$(JOBS) >/dev/null
 endif
 $(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): host-tools ;
@@ -91,46 +114,59 @@ $(BUILD)/payload.lzma: $(PAYLOAD) $(BUILD)/payload.source | packages
 	@size=$$(stat -c %s $<); if [ $$size -lt 13 ]; then \
 	    echo "payload $< is $$size bytes, shorter than its 13-byte header" >&2; \
 	    rm -f $(BUILD)/loader.elf $(BUILD)/loader.bin $(BUILD)/loader.map; exit 1; fi
-	cp $< $@
+	$(step) COPY $(call shown,$@)
+	$(Q)cp $< $@
 else
 $(BUILD)/payload.lzma: $(or $(KERNEL),$(DEMO_KERNEL)) $(PAYLOAD_TOOL) $(BUILD)/payload.source
-	$(PAYLOAD_TOOL) $(PAYLOAD_OPTIONS) $< $@
+	$(step) LZMA $(call shown,$@)
+	$(Q)$(PAYLOAD_TOOL) $(PAYLOAD_OPTIONS) $< $@
 endif
 
 # ---- demo kernel ------------------------------------------------------------
 $(DEMO_KERNEL): $(ROOT)/tests/demo_kernel.S | packages
 	@mkdir -p $(@D)
-	$(CROSS)gcc $(TARGET_ASFLAGS) -c $< -o $(BUILD)/demo_kernel.o
-	$(CROSS)ld -EB -nostdlib --build-id=none -Ttext=0x80060000 -e 0x80060000 \
-	    $(BUILD)/demo_kernel.o -o $(BUILD)/demo_kernel.elf
-	$(CROSS)objcopy -O binary -j .text $(BUILD)/demo_kernel.elf $@
+	$(step) AS $(call shown,$(BUILD)/demo_kernel.o)
+	$(Q)$(CROSS)gcc $(TARGET_ASFLAGS) -c $< -o $(BUILD)/demo_kernel.o
+	$(step) LD $(call shown,$(BUILD)/demo_kernel.elf)
+	$(Q)$(CROSS)ld -EB -nostdlib --build-id=none -Ttext=$(KERNEL_LOAD_ADDRESS) \
+	    -e $(KERNEL_LOAD_ADDRESS) $(BUILD)/demo_kernel.o -o $(BUILD)/demo_kernel.elf
+	$(step) OBJCOPY $(call shown,$@)
+	$(Q)$(CROSS)objcopy -O binary -j .text $(BUILD)/demo_kernel.elf $@
 
 # ---- target image -----------------------------------------------------------
 $(BUILD)/target/%.o: $(ROOT)/%.cpp | packages
 	@mkdir -p $(@D)
-	$(CROSS)g++ $(TARGET_CXXFLAGS) $(or $(OPT_$(notdir $*)),$(TARGET_OPT)) -MMD -MP -c $< -o $@
+	$(step) CXX $(call shown,$@)
+	$(Q)$(CROSS)g++ $(TARGET_CXXFLAGS) $(or $(OPT_$(notdir $*)),$(TARGET_OPT)) -MMD -MP -c $< -o $@
 
 $(BUILD)/target/%.o: $(ROOT)/%.S | packages
 	@mkdir -p $(@D)
-	$(CROSS)gcc $(TARGET_ASFLAGS) -MMD -MP -c $< -o $@
+	$(step) AS $(call shown,$@)
+	$(Q)$(CROSS)gcc $(TARGET_ASFLAGS) -MMD -MP -c $< -o $@
 
 $(BUILD)/target/image/payload.o: $(BUILD)/payload.lzma
 
 $(BUILD)/loader.ld: $(ROOT)/image/loader.ld.S $(ROOT)/board/board_constants.h | packages
 	@mkdir -p $(@D)
-	$(CROSS)cpp -P -undef -nostdinc -I$(ROOT) $< -o $@
+	$(step) CPP $(call shown,$@)
+	$(Q)$(CROSS)cpp -P -undef -nostdinc -I$(ROOT) $< -o $@
 
+# A section the layout does not place is an error, so nothing can fall out
+# of the delivered file unseen.
 $(BUILD)/loader.linked.elf: $(TARGET_OBJECTS) $(BUILD)/loader.ld
-	$(CROSS)ld -EB -nostdlib --build-id=none --no-warn-rwx-segments -T $(BUILD)/loader.ld \
-	    -Map $(BUILD)/loader.map -o $@ $(TARGET_OBJECTS)
+	$(step) LD $(call shown,$@)
+	$(Q)$(CROSS)ld -EB -nostdlib --build-id=none --no-warn-rwx-segments --orphan-handling=error \
+	    -T $(BUILD)/loader.ld -Map $(BUILD)/loader.map -o $@ $(TARGET_OBJECTS)
 
 $(BUILD)/loader.map: $(BUILD)/loader.linked.elf
 
 $(BUILD)/loader.bin: $(BUILD)/loader.linked.elf
-	$(CROSS)objcopy -O binary -j .text $< $@
+	$(step) OBJCOPY $(call shown,$@)
+	$(Q)$(CROSS)objcopy -O binary -j .text $< $@
 
 $(BUILD)/loader.elf: $(BUILD)/loader.bin $(ELF_WRAP)
-	$(ELF_WRAP) $< $@
+	$(step) ELFWRAP $(call shown,$@)
+	$(Q)$(ELF_WRAP) $< $@
 
 -include $(TARGET_OBJECTS:.o=.d)
 

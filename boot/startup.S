@@ -6,7 +6,7 @@
  * Register contract:
  *   a0-a3  the boot arguments; never touched here.
  *   ra     clobbered by the position probe; means nothing afterwards.
- *   t0-t5  scratch. Every other register keeps the boot loader's value.
+ *   t0-t4  scratch. Every other register keeps the boot loader's value.
  *   sp     no stack until the end: set to stack_top - 16 just before the
  *          jump to run_boot_sequence.
  *

@@ -44,6 +44,9 @@ SECTIONS
         constructors_end = .;
     }
 
+    /* Dropped on purpose: assembler and compiler notes that the board never
+     * reads. The link refuses any other section that this layout does not
+     * place (--orphan-handling=error). */
     /DISCARD/ : {
         *(.MIPS.abiflags) *(.reginfo) *(.pdr) *(.comment) *(.note .note.*)
         *(.gnu.attributes) *(.eh_frame .eh_frame_hdr) *(.mdebug.*)

@@ -10,6 +10,7 @@ Drives the top-level Makefile into private build directories:
 import argparse
 import os
 import random
+import shutil
 import struct
 import subprocess
 import sys
@@ -28,11 +29,11 @@ def align(value, boundary):
     return (value + boundary - 1) // boundary * boundary
 
 
-def make(build, **variables):
+def make(build, root=None, **variables):
     """Runs make into build with the given variables; returns the result."""
     # A make test run must not leak its own command-line variables in.
     environment = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
-    arguments = ["make", "-C", str(ROOT), "-j8", f"BUILD={build}", f"HOST_BUILD={HOST_BUILD}"]
+    arguments = ["make", "-C", str(root or ROOT), "-j8", f"BUILD={build}", f"HOST_BUILD={HOST_BUILD}"]
     arguments += [f"{name}={value}" for name, value in variables.items()]
     return subprocess.run(arguments, env=environment, capture_output=True, text=True)
 
@@ -146,6 +147,20 @@ class LinkLayoutTest(ScratchTest):
         self.assertIn(f"payload {short} is 12 bytes, shorter than its 13-byte header", result.stderr)
         for output in ("loader.elf", "loader.bin", "loader.map"):
             self.assertFalse((build / output).exists(), output)
+
+    def test_a_section_the_layout_does_not_place_fails_the_link(self):
+        # A copy of the tree with one more object, whose section would
+        # otherwise land behind the image and be dropped from loader.bin.
+        tree = self.dir / "tree"
+        shutil.copytree(ROOT, tree, ignore=shutil.ignore_patterns(".git", "build"))
+        (tree / "boot" / "stray_section.cpp").write_text(
+            'asm(".section .unplaced, \\"a\\"\\n.word 1\\n.previous");\n')
+        payload = self.write("payload.lzma", crafted_payload(HEADER_SIZE, 2))
+        build = self.dir / "build"
+        result = make(build, root=tree, PAYLOAD=payload, BUILD_HOST_TOOLS="no")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(".unplaced", result.stderr)
+        self.assertFalse((build / "loader.bin").exists())
 
 
 def read_elf(data):
