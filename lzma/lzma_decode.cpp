@@ -325,8 +325,10 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
             if (slot >= first_slot_with_tree) {
                 std::uint32_t bits = (slot >> 1) - 1;
                 distance = (2 | (slot & 1)) << bits;
-                std::uint32_t* tree = probs + special_position + distance - slot - 1;
-                if (slot >= first_slot_with_direct_bits) {
+                std::uint32_t* tree;
+                if (slot < first_slot_with_direct_bits) {
+                    tree = probs + (special_position + distance - slot - 1);
+                } else {
                     std::uint32_t direct;
                     if (!decode_direct_bits(rc, bits - align_bits, direct))
                         return decode_data_error;
