@@ -22,13 +22,13 @@ struct range_decoder {
 // Every primitive returns false when it needs an input byte and none is
 // left; the caller then stops at once.
 
-// Tree nodes are held as byte offsets from the tree's element 0 (4 x node),
-// so the element of the next bit is one add away.
+// Tree nodes are held as node offsets: byte offsets from the tree's element
+// 0 (4 x node), so the element of the next bit is one add away.
 constexpr std::uint32_t node_step = sizeof(std::uint32_t);
 
-LZMA_INLINE std::uint32_t& element(std::uint32_t* tree, std::uint32_t node)
+LZMA_INLINE std::uint32_t& element(std::uint32_t* tree, std::uint32_t node_offset)
 {
-    return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(tree) + node);
+    return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(tree) + node_offset);
 }
 
 LZMA_INLINE bool normalise(range_decoder& rc)
@@ -42,9 +42,10 @@ LZMA_INLINE bool normalise(range_decoder& rc)
     return true;
 }
 
-// One decision with the given probability; appends the bit to node
-// (node = 2 x node + bit, in byte offsets).
-LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, std::uint32_t& node)
+// One decision with the given probability; appends the bit to the node
+// offset (node = 2 x node + bit, in byte offsets).
+LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability,
+                            std::uint32_t& node_offset)
 {
     if (!normalise(rc))
         return false;
@@ -53,22 +54,22 @@ LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, std::
     if (rc.code < bound) {
         rc.range = bound;
         probability = p + ((probability_total - p) >> adaptation_shift);
-        node = node * 2;
+        node_offset = node_offset * 2;
     } else {
         rc.range -= bound;
         rc.code -= bound;
         probability = p - (p >> adaptation_shift);
-        node = node * 2 + node_step;
+        node_offset = node_offset * 2 + node_step;
     }
     return true;
 }
 
 LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, bool& bit)
 {
-    std::uint32_t node = 0;
-    if (!decode_bit(rc, probability, node))
+    std::uint32_t node_offset = 0;
+    if (!decode_bit(rc, probability, node_offset))
         return false;
-    bit = node != 0;
+    bit = node_offset != 0;
     return true;
 }
 
@@ -76,13 +77,13 @@ LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, bool&
 LZMA_INLINE bool decode_bit_tree(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
                                  std::uint32_t& value)
 {
-    std::uint32_t node = node_step;
+    std::uint32_t node_offset = node_step;
     const std::uint32_t limit = node_step << bits;
     do
-        if (!decode_bit(rc, element(tree, node), node))
+        if (!decode_bit(rc, element(tree, node_offset), node_offset))
             return false;
-    while (node < limit);
-    value = (node - limit) / node_step;
+    while (node_offset < limit);
+    value = (node_offset - limit) / node_step;
     return true;
 }
 
@@ -90,15 +91,15 @@ LZMA_INLINE bool decode_bit_tree(range_decoder& rc, std::uint32_t* tree, std::ui
 LZMA_INLINE bool decode_reverse_bit_tree(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
                                          std::uint32_t& value)
 {
-    std::uint32_t node = node_step;
+    std::uint32_t node_offset = node_step;
     std::uint32_t result = 0;
     const std::uint32_t limit = node_step << bits;
-    for (std::uint32_t place = 1; node < limit; place <<= 1) {
+    for (std::uint32_t place = 1; node_offset < limit; place <<= 1) {
         bool bit;
-        std::uint32_t& probability = element(tree, node);
+        std::uint32_t& probability = element(tree, node_offset);
         if (!decode_bit(rc, probability, bit))
             return false;
-        node = node * 2 + (bit ? node_step : 0);
+        node_offset = node_offset * 2 + (bit ? node_step : 0);
         if (bit)
             result |= place;
     }
@@ -231,7 +232,7 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
             const std::uint32_t context =
                 (((position & literal_pos_mask) << 8) | previous) >> context_shift;
             std::uint32_t* const coder = probs + literal_coders + literal_coder_size * context;
-            std::uint32_t node = node_step;
+            std::uint32_t node_offset = node_step;
             const std::uint32_t byte_end = node_step << 8;
             if (state >= literal_states) {
                 // Element 256 + 256 x match bit + node while every bit has
@@ -243,18 +244,17 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
                 do {
                     match_bits <<= 1;  // the current match bit at 256 elements
                     const std::uint32_t match_bit = match_bits & byte_end;
-                    if (!decode_bit(rc, element(matched, match_bit + node), bit))
+                    if (!decode_bit(rc, element(matched, match_bit + node_offset), bit))
                         return decode_data_error;
-                    node = node * 2 + (bit ? node_step : 0);
+                    node_offset = node_offset * 2 + (bit ? node_step : 0);
                     if (bit ? match_bit == 0 : match_bit != 0)
                         break;
-                } while (node < byte_end);
+                } while (node_offset < byte_end);
             }
-            while (node < byte_end)
-                if (!decode_bit(rc, element(coder, node), node))
+            while (node_offset < byte_end)
+                if (!decode_bit(rc, element(coder, node_offset), node_offset))
                     return decode_data_error;
-            node /= node_step;
-            previous = node & 0xFF;
+            previous = (node_offset / node_step) & 0xFF;
             *out++ = static_cast<std::uint8_t>(previous);
             state = state_after_literal(state);
             continue;
@@ -355,8 +355,10 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
         const std::uint32_t room = static_cast<std::uint32_t>(out_end - out);
         if (count > room)
             count = room;  // cut at the output size; the rest is dropped
-        // Byte by byte, ascending, so a distance shorter than the length
-        // repeats the latest bytes; four at a time after the remainder.
+        // Four single-byte moves per pass, ascending, after the one to three
+        // bytes of the remainder; never word moves: a distance shorter than
+        // the length overlaps the match with itself, and its reads must see
+        // the bytes this same copy has just written.
         const std::uint8_t* from = out - rep0;
         std::uint8_t* const stop = out + count;
         if (count & 1)

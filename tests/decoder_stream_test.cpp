@@ -358,7 +358,7 @@ TEST(DecoderStream, ProbabilitiesSaturate)
     }
 }
 
-// The fill covers exactly 1846 + 768 << (lc + lp) words (the guard behind
+// The fill covers exactly 1846 + (768 << (lc + lp)) words (the guard behind
 // the workspace catches one more) and precedes the first read.
 TEST(DecoderStream, WorkspaceFill)
 {
