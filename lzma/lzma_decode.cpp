@@ -22,8 +22,8 @@ struct range_decoder {
 // Every primitive returns false when it needs an input byte and none is
 // left; the caller then stops at once.
 
-// Tree nodes are held as node offsets: byte offsets from the tree's element
-// 0 (4 x node), so the element of the next bit is one add away.
+// Tree nodes are held as node offsets, the byte offset 4 x node from the
+// tree's element 0, so the element of the next bit is one add away.
 constexpr std::uint32_t node_step = sizeof(std::uint32_t);
 
 LZMA_INLINE std::uint32_t& element(std::uint32_t* tree, std::uint32_t node_offset)
