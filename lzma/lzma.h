@@ -31,7 +31,7 @@ enum decode_result : std::uint32_t {
 // Decodes the range-coded data from loader_state.payload_cursor
 // (payload_remaining bytes) with loader_state.properties into output, at
 // most output_size bytes, with the probabilities in workspace, which must
-// hold (1846 + 768 << (lc + lp)) words. Writes loader_state's
+// hold 1846 + (768 << (lc + lp)) words. Writes loader_state's
 // probability_workspace once and nothing else there.
 extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32_t output_size,
                                                std::uint32_t* workspace);

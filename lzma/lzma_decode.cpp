@@ -22,13 +22,13 @@ struct range_decoder {
 // Every primitive returns false when it needs an input byte and none is
 // left; the caller then stops at once.
 
-// Tree nodes are held as byte offsets from the tree's element 0 (4 x node),
-// so the element of the next bit is one add away.
+// Tree nodes are held as node offsets, the byte offset 4 x node from the
+// tree's element 0, so the element of the next bit is one add away.
 constexpr std::uint32_t node_step = sizeof(std::uint32_t);
 
-LZMA_INLINE std::uint32_t& element(std::uint32_t* tree, std::uint32_t node)
+LZMA_INLINE std::uint32_t& element(std::uint32_t* tree, std::uint32_t node_offset)
 {
-    return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(tree) + node);
+    return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(tree) + node_offset);
 }
 
 LZMA_INLINE bool normalise(range_decoder& rc)
@@ -42,9 +42,10 @@ LZMA_INLINE bool normalise(range_decoder& rc)
     return true;
 }
 
-// One decision with the given probability; appends the bit to node
-// (node = 2 x node + bit, in byte offsets).
-LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, std::uint32_t& node)
+// One decision with the given probability; appends the bit to the node
+// offset (node = 2 x node + bit, in byte offsets).
+LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability,
+                            std::uint32_t& node_offset)
 {
     if (!normalise(rc))
         return false;
@@ -53,124 +54,22 @@ LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, std::
     if (rc.code < bound) {
         rc.range = bound;
         probability = p + ((probability_total - p) >> adaptation_shift);
-        node = node * 2;
+        node_offset = node_offset * 2;
     } else {
         rc.range -= bound;
         rc.code -= bound;
         probability = p - (p >> adaptation_shift);
-        node = node * 2 + node_step;
+        node_offset = node_offset * 2 + node_step;
     }
     return true;
 }
 
 LZMA_INLINE bool decode_bit(range_decoder& rc, std::uint32_t& probability, bool& bit)
 {
-    std::uint32_t node = 0;
-    if (!decode_bit(rc, probability, node))
+    std::uint32_t node_offset = 0;
+    if (!decode_bit(rc, probability, node_offset))
         return false;
-    bit = node != 0;
-    return true;
-}
-
-// How tree bits are decided. On the board the fewest instructions win, and
-// that is a branch per bit. A host CPU with deep speculation loses more on
-// the missed branches of near-even bits and on the load of the next node's
-// probability: there both next probabilities are loaded before the decision
-// and the outcome is picked by conditional moves.
-#if defined(__mips__) || defined(LZMA_BRANCHING_TREES)
-constexpr bool trees_select = false;
-#else
-constexpr bool trees_select = true;
-#endif
-
-// What one decision makes of the range decoder in the select form: for a 0
-// the range becomes bound and code stays, for a 1 both lose bound. The
-// probability moves by (p - towards) >> 5, towards being 2017 for a 0 and 0
-// for a 1; next is the probability of the node the bit leads to, path the
-// caller's value for that outcome (the child node, or the matched literal's
-// steering).
-struct tree_decision {
-    std::uint32_t range;
-    std::uint32_t code;
-    std::uint32_t towards;
-    std::uint32_t next;
-    std::uint32_t path;
-    std::uint32_t bit;
-};
-
-// One compare, then a conditional move for each value. The outputs are
-// early-clobbered: an input of equal value (two zeros, say) must not share
-// a register with a value the moves change.
-LZMA_INLINE tree_decision decide_tree_bit(std::uint32_t range, std::uint32_t code,
-                                          std::uint32_t bound, std::uint32_t next_zero,
-                                          std::uint32_t next_one, std::uint32_t path_zero,
-                                          std::uint32_t path_one)
-{
-    constexpr std::uint32_t towards_zero = probability_total - 31;
-#if defined(__x86_64__)
-    std::uint32_t new_range = range - bound, new_code = code, towards = 0, next = next_one,
-                  path = path_one, bit = 0;
-    asm("cmpl %[bound], %[code]\n\t"
-        "cmovbl %[bound], %[range]\n\t"
-        "cmovael %[code_one], %[code]\n\t"
-        "cmovbl %[towards_zero], %[towards]\n\t"
-        "cmovbl %[next_zero], %[next]\n\t"
-        "cmovbl %[path_zero], %[path]\n\t"
-        "setae %b[bit]"
-        : [range] "+&r"(new_range), [code] "+&r"(new_code), [towards] "+&r"(towards),
-          [next] "+&r"(next), [path] "+&r"(path), [bit] "+&q"(bit)
-        : [bound] "r"(bound), [code_one] "r"(code - bound), [towards_zero] "r"(towards_zero),
-          [next_zero] "r"(next_zero), [path_zero] "r"(path_zero)
-        : "cc");
-    return {new_range, new_code, towards, next, path, bit};
-#else
-    const bool zero = code < bound;
-    return {zero ? bound : range - bound, zero ? code : code - bound, zero ? towards_zero : 0,
-            zero ? next_zero : next_one, zero ? path_zero : path_one, zero ? 0u : 1u};
-#endif
-}
-
-// decode_bit without a branch on the bit, for a probability p already
-// loaded; p then becomes the probability of the node the bit leads to.
-LZMA_INLINE bool decode_tree_step(range_decoder& rc, std::uint32_t& probability, std::uint32_t& p,
-                                  std::uint32_t next_zero, std::uint32_t next_one,
-                                  std::uint32_t path_zero, std::uint32_t path_one,
-                                  tree_decision& d)
-{
-    if (!normalise(rc))
-        return false;
-    const std::uint32_t bound = (rc.range >> probability_bits) * p;
-    d = decide_tree_bit(rc.range, rc.code, bound, next_zero, next_one, path_zero, path_one);
-    rc.range = d.range;
-    rc.code = d.code;
-    // Shifted arithmetically, p - ((p - 2017) >> 5) is p + ((2048 - p) >> 5).
-    probability = p - static_cast<std::uint32_t>(static_cast<std::int32_t>(p - d.towards) >>
-                                                 adaptation_shift);
-    p = d.next;
-    return true;
-}
-
-// A tree of n bits from node 1 in the select form; reversed collects the
-// bits with the first decoded the least significant.
-LZMA_INLINE bool decode_tree_select(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
-                                    std::uint32_t& node, std::uint32_t& reversed)
-{
-    std::uint32_t p = element(tree, node);
-#pragma GCC unroll 8
-    for (std::uint32_t i = 0; i < bits; ++i) {
-        const std::uint32_t child_zero = 2 * node, child_one = 2 * node + node_step;
-        std::uint32_t next_zero = 0, next_one = 0;
-        if (i + 1 < bits) {  // the last bit leads to no node
-            next_zero = element(tree, child_zero);
-            next_one = element(tree, child_one);
-        }
-        tree_decision d;
-        if (!decode_tree_step(rc, element(tree, node), p, next_zero, next_one, child_zero,
-                              child_one, d))
-            return false;
-        node = d.path;
-        reversed |= d.bit << i;
-    }
+    bit = node_offset != 0;
     return true;
 }
 
@@ -178,56 +77,13 @@ LZMA_INLINE bool decode_tree_select(range_decoder& rc, std::uint32_t* tree, std:
 LZMA_INLINE bool decode_bit_tree(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
                                  std::uint32_t& value)
 {
-    std::uint32_t node = node_step;
+    std::uint32_t node_offset = node_step;
     const std::uint32_t limit = node_step << bits;
-    if constexpr (trees_select) {
-        std::uint32_t reversed = 0;
-        if (!decode_tree_select(rc, tree, bits, node, reversed))
+    do
+        if (!decode_bit(rc, element(tree, node_offset), node_offset))
             return false;
-    } else {
-        do
-            if (!decode_bit(rc, element(tree, node), node))
-                return false;
-        while (node < limit);
-    }
-    value = (node - limit) / node_step;
-    return true;
-}
-
-// A matched literal in the select form, all eight bits: element 256 + 256
-// x match bit + node while every bit has equalled its match bit, the plain
-// element node after the first difference. In byte offsets, as node: steer
-// is those 256 elements until the difference and 0 after it, and the match
-// bit stands at byte_end, 256 elements too.
-LZMA_INLINE bool decode_matched_literal(range_decoder& rc, std::uint32_t* coder,
-                                        std::uint32_t match_byte, std::uint32_t& node)
-{
-    constexpr std::uint32_t byte_end = node_step << 8;
-    std::uint32_t steer = matched_literal_offset * node_step;
-    std::uint32_t match_bits = match_byte << 3;
-    std::uint32_t p = element(coder, steer + (match_bits & byte_end) + node);
-#pragma GCC unroll 8
-    for (std::uint32_t i = 0; i < 8; ++i) {
-        const std::uint32_t match_bit = match_bits & byte_end;
-        std::uint32_t& probability = element(coder, steer + (match_bit & steer) + node);
-        match_bits <<= 1;
-        // A 0 keeps the steering only against a match bit 0, a 1 only
-        // against a 1.
-        const std::uint32_t steer_zero = steer & ~match_bit;
-        const std::uint32_t steer_one = steer & match_bit;
-        std::uint32_t next_zero = 0, next_one = 0;
-        if (i < 7) {
-            const std::uint32_t next_match_bit = match_bits & byte_end;
-            next_zero = element(coder, steer_zero + (next_match_bit & steer_zero) + 2 * node);
-            next_one =
-                element(coder, steer_one + (next_match_bit & steer_one) + 2 * node + node_step);
-        }
-        tree_decision d;
-        if (!decode_tree_step(rc, probability, p, next_zero, next_one, steer_zero, steer_one, d))
-            return false;
-        node = node * 2 + d.bit * node_step;
-        steer = d.path;
-    }
+    while (node_offset < limit);
+    value = (node_offset - limit) / node_step;
     return true;
 }
 
@@ -235,19 +91,15 @@ LZMA_INLINE bool decode_matched_literal(range_decoder& rc, std::uint32_t* coder,
 LZMA_INLINE bool decode_reverse_bit_tree(range_decoder& rc, std::uint32_t* tree, std::uint32_t bits,
                                          std::uint32_t& value)
 {
-    std::uint32_t node = node_step;
-    if constexpr (trees_select) {
-        value = 0;
-        return decode_tree_select(rc, tree, bits, node, value);
-    }
+    std::uint32_t node_offset = node_step;
     std::uint32_t result = 0;
     const std::uint32_t limit = node_step << bits;
-    for (std::uint32_t place = 1; node < limit; place <<= 1) {
+    for (std::uint32_t place = 1; node_offset < limit; place <<= 1) {
         bool bit;
-        std::uint32_t& probability = element(tree, node);
+        std::uint32_t& probability = element(tree, node_offset);
         if (!decode_bit(rc, probability, bit))
             return false;
-        node = node * 2 + (bit ? node_step : 0);
+        node_offset = node_offset * 2 + (bit ? node_step : 0);
         if (bit)
             result |= place;
     }
@@ -380,43 +232,29 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
             const std::uint32_t context =
                 (((position & literal_pos_mask) << 8) | previous) >> context_shift;
             std::uint32_t* const coder = probs + literal_coders + literal_coder_size * context;
-            std::uint32_t node = node_step;
-            if constexpr (trees_select) {
-                if (state >= literal_states) {
-                    const std::uint32_t match_byte = out[-static_cast<std::ptrdiff_t>(rep0)];
-                    if (!decode_matched_literal(rc, coder, match_byte, node))
+            std::uint32_t node_offset = node_step;
+            const std::uint32_t byte_end = node_step << 8;
+            if (state >= literal_states) {
+                // Element 256 + 256 x match bit + node while every bit has
+                // equalled its match bit; the plain loop below takes the
+                // bits after the first difference.
+                std::uint32_t* const matched = coder + matched_literal_offset;
+                const std::uint32_t match_byte = out[-static_cast<std::ptrdiff_t>(rep0)];
+                std::uint32_t match_bits = match_byte << 2;
+                do {
+                    match_bits <<= 1;  // the current match bit at 256 elements
+                    const std::uint32_t match_bit = match_bits & byte_end;
+                    if (!decode_bit(rc, element(matched, match_bit + node_offset), bit))
                         return decode_data_error;
-                } else {
-                    std::uint32_t value;
-                    if (!decode_bit_tree(rc, coder, 8, value))
-                        return decode_data_error;
-                    node = value * node_step;
-                }
-            } else {
-                const std::uint32_t byte_end = node_step << 8;
-                if (state >= literal_states) {
-                    // Element 256 + 256 x match bit + node while every bit has
-                    // equalled its match bit; the plain loop below takes the
-                    // bits after the first difference.
-                    std::uint32_t* const matched = coder + matched_literal_offset;
-                    const std::uint32_t match_byte = out[-static_cast<std::ptrdiff_t>(rep0)];
-                    std::uint32_t match_bits = match_byte << 2;
-                    do {
-                        match_bits <<= 1;  // the current match bit at 256 elements
-                        const std::uint32_t match_bit = match_bits & byte_end;
-                        if (!decode_bit(rc, element(matched, match_bit + node), bit))
-                            return decode_data_error;
-                        node = node * 2 + (bit ? node_step : 0);
-                        if (bit ? match_bit == 0 : match_bit != 0)
-                            break;
-                    } while (node < byte_end);
-                }
-                while (node < byte_end)
-                    if (!decode_bit(rc, element(coder, node), node))
-                        return decode_data_error;
+                    node_offset = node_offset * 2 + (bit ? node_step : 0);
+                    if (bit ? match_bit == 0 : match_bit != 0)
+                        break;
+                } while (node_offset < byte_end);
             }
-            node /= node_step;
-            previous = node & 0xFF;
+            while (node_offset < byte_end)
+                if (!decode_bit(rc, element(coder, node_offset), node_offset))
+                    return decode_data_error;
+            previous = (node_offset / node_step) & 0xFF;
             *out++ = static_cast<std::uint8_t>(previous);
             state = state_after_literal(state);
             continue;
@@ -487,8 +325,10 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
             if (slot >= first_slot_with_tree) {
                 std::uint32_t bits = (slot >> 1) - 1;
                 distance = (2 | (slot & 1)) << bits;
-                std::uint32_t* tree = probs + special_position + distance - slot - 1;
-                if (slot >= first_slot_with_direct_bits) {
+                std::uint32_t* tree;
+                if (slot < first_slot_with_direct_bits) {
+                    tree = probs + (special_position + distance - slot - 1);
+                } else {
                     std::uint32_t direct;
                     if (!decode_direct_bits(rc, bits - align_bits, direct))
                         return decode_data_error;
@@ -497,14 +337,7 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
                     bits = align_bits;
                 }
                 std::uint32_t low;
-                if constexpr (trees_select) {
-                    // Unrolled for the align tree, given its count as a constant.
-                    if (slot >= first_slot_with_direct_bits) {
-                        if (!decode_reverse_bit_tree(rc, tree, align_bits, low))
-                            return decode_data_error;
-                    } else if (!decode_reverse_bit_tree(rc, tree, bits, low))
-                        return decode_data_error;
-                } else if (!decode_reverse_bit_tree(rc, tree, bits, low))
+                if (!decode_reverse_bit_tree(rc, tree, bits, low))
                     return decode_data_error;
                 distance += low;
             }
@@ -522,8 +355,10 @@ extern "C" decode_result lzma_decode_to_memory(std::uint8_t* output, std::uint32
         const std::uint32_t room = static_cast<std::uint32_t>(out_end - out);
         if (count > room)
             count = room;  // cut at the output size; the rest is dropped
-        // Byte by byte, ascending, so a distance shorter than the length
-        // repeats the latest bytes; four at a time after the remainder.
+        // Four single-byte moves per pass, ascending, after the one to three
+        // bytes of the remainder; never word moves: a distance shorter than
+        // the length overlaps the match with itself, and its reads must see
+        // the bytes this same copy has just written.
         const std::uint8_t* from = out - rep0;
         std::uint8_t* const stop = out + count;
         if (count & 1)

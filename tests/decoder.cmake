@@ -3,28 +3,16 @@
 # short fuzzing run.
 find_package(LibLZMA REQUIRED)
 
-# The tests run on two builds of the decoder: the host's own form of the
-# tree bits (conditional moves) and the board's (a branch per bit).
-add_library(loader_logic_branching STATIC ${loader_logic_sources} tests/host_loader_state.cpp)
-target_include_directories(loader_logic_branching PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(loader_logic_branching PRIVATE LZMA_BRANCHING_TREES)
+add_library(decoder_test_support STATIC tests/lzma_stream_builder.cpp tests/decoder_support.cpp)
+target_include_directories(decoder_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(decoder_test_support PUBLIC loader_logic)
 
-function(add_decoder_tests suffix logic)
-    add_library(decoder_test_support${suffix} STATIC
-        tests/lzma_stream_builder.cpp tests/decoder_support.cpp)
-    target_include_directories(decoder_test_support${suffix} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(decoder_test_support${suffix} PUBLIC ${logic})
-
-    add_executable(decoder_tests${suffix}
-        tests/decoder_differential_test.cpp
-        tests/decoder_stream_test.cpp
-        tests/decoder_safety_test.cpp)
-    target_link_libraries(decoder_tests${suffix} PRIVATE decoder_test_support${suffix}
-        LibLZMA::LibLZMA GTest::gtest_main)
-    gtest_discover_tests(decoder_tests${suffix} TEST_PREFIX decoder${suffix}.)
-endfunction()
-add_decoder_tests("" loader_logic)
-add_decoder_tests(_branching loader_logic_branching)
+add_executable(decoder_tests
+    tests/decoder_differential_test.cpp
+    tests/decoder_stream_test.cpp
+    tests/decoder_safety_test.cpp)
+target_link_libraries(decoder_tests PRIVATE decoder_test_support LibLZMA::LibLZMA GTest::gtest_main)
+gtest_discover_tests(decoder_tests TEST_PREFIX decoder.)
 
 # Every full test run fuzzes the decoder for a minute (make fuzz for longer).
 add_test(NAME decoder.fuzz

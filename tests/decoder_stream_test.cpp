@@ -215,6 +215,20 @@ TEST(DecoderStream, CopiesRepeatShortDistances)
     EXPECT_EQ(decode_guarded(two.finish(), 0, 0, 0, 6).output, bytes({'a', 'b', 'a', 'b', 'a', 'b'}));
 }
 
+// rep1 to rep3 start at distance 0, as rep0 does.
+TEST(DecoderStream, HistoryStartsAtDistanceZero)
+{
+    for (const std::uint32_t index : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "rep" << index);
+        lzma_stream_builder builder(3, 0, 2);
+        literals(builder, "ab");
+        builder.long_rep(index, 2);
+        const decode_outcome outcome = decode_guarded(builder.finish(), 3, 0, 2, 4);
+        EXPECT_EQ(outcome.result, decode_success);
+        EXPECT_EQ(outcome.output, bytes({'a', 'b', 'b', 'b'}));
+    }
+}
+
 TEST(DecoderStream, MatchesBeforeTheFirstByteFail)
 {
     const symbols cases[] = {
@@ -257,31 +271,41 @@ TEST(DecoderStream, DistanceLimit)
         }
 }
 
-// After the last symbol: a range of 2^24 or more passes with no byte left;
-// a smaller one passes while a byte is left and is refused without one.
+// After the last symbol, whether the loop stopped at the output size or at
+// an end marker: a range of 2^24 or more passes with no byte left; a smaller
+// one passes while a byte is left and is refused without one.
 TEST(DecoderStream, FinalRangeTest)
 {
-    bool seen[2] = {false, false};
-    for (std::uint32_t count = 1; count < 40 && !(seen[0] && seen[1]); ++count) {
-        lzma_stream_builder builder(3, 0, 2);
-        for (std::uint32_t i = 0; i < count; ++i)
-            builder.literal(static_cast<std::uint8_t>(i * 11));
-        const bool below_top = builder.ended_below_top();
-        const bytes stream = builder.finish();
-        seen[below_top] = true;
-        SCOPED_TRACE(testing::Message() << count << " literals, below top " << below_top);
+    for (const bool end_marker : {false, true}) {
+        bool seen[2] = {false, false};
+        for (std::uint32_t count = 1; count < 40 && !(seen[0] && seen[1]); ++count) {
+            lzma_stream_builder builder(3, 0, 2);
+            for (std::uint32_t i = 0; i < count; ++i)
+                builder.literal(static_cast<std::uint8_t>(i * 11));
+            if (end_marker)
+                builder.end_marker();
+            const bool below_top = builder.ended_below_top();
+            const bytes content = builder.content();
+            const bytes stream = builder.finish();
+            seen[below_top] = true;
+            SCOPED_TRACE(testing::Message() << count << " literals, end marker " << end_marker
+                                            << ", below top " << below_top);
 
-        const decode_outcome whole = decode_guarded(stream, 3, 0, 2, count);
-        EXPECT_EQ(whole.result, decode_success);
-        EXPECT_TRUE(whole.output == builder.content());
-        if (below_top) {
-            const bytes shorter(stream.begin(), stream.end() - 1);
-            const decode_outcome lacking = decode_guarded(shorter, 3, 0, 2, count);
-            EXPECT_EQ(lacking.result, decode_data_error);
-            EXPECT_TRUE(lacking.output == builder.content());  // written all the same
+            // Room for more than the content: only the end marker ends that loop.
+            const std::uint32_t size = end_marker ? count + 1 : count;
+            const decode_outcome whole = decode_guarded(stream, 3, 0, 2, size);
+            EXPECT_EQ(whole.result, decode_success);
+            EXPECT_TRUE(std::equal(content.begin(), content.end(), whole.output.begin()));
+            if (below_top) {
+                const bytes shorter(stream.begin(), stream.end() - 1);
+                const decode_outcome lacking = decode_guarded(shorter, 3, 0, 2, size);
+                EXPECT_EQ(lacking.result, decode_data_error);
+                // Written all the same.
+                EXPECT_TRUE(std::equal(content.begin(), content.end(), lacking.output.begin()));
+            }
         }
+        EXPECT_TRUE(seen[0] && seen[1]);
     }
-    EXPECT_TRUE(seen[0] && seen[1]);
 }
 
 TEST(DecoderStream, FirstStartByteHasNoEffect)
@@ -358,7 +382,7 @@ TEST(DecoderStream, ProbabilitiesSaturate)
     }
 }
 
-// The fill covers exactly 1846 + 768 << (lc + lp) words (the guard behind
+// The fill covers exactly 1846 + (768 << (lc + lp)) words (the guard behind
 // the workspace catches one more) and precedes the first read.
 TEST(DecoderStream, WorkspaceFill)
 {

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Builds the decoder fuzz target (clang, libFuzzer, ASan and UBSan) in both
-# forms of the tree bits and runs the two side by side for SECONDS on one
-# corpus kept in the build directory.
+# Builds the decoder fuzz target (clang, libFuzzer, ASan and UBSan) and runs
+# it for SECONDS on a corpus kept in the build directory.
 #   run_fuzz.sh SECONDS [BUILD_DIR]     BUILD_DIR defaults to build/fuzz
 set -euo pipefail
 
@@ -11,15 +10,9 @@ build=${2:-$root/build/fuzz}
 corpus=$build/corpus
 mkdir -p "$build" "$corpus"
 
-# Both forms of the tree bits: the host's own and the board's.
-forms=(select branching)
-for form in "${forms[@]}"; do
-    defines=()
-    if [[ $form == branching ]]; then defines=(-DLZMA_BRANCHING_TREES); fi
-    clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        "${defines[@]}" -I"$root" "$root/tests/fuzz/lzma_fuzz.cpp" "$root/lzma/lzma_decode.cpp" \
-        "$root/tests/host_loader_state.cpp" -o "$build/lzma_fuzz_$form"
-done
+clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root" "$root/tests/fuzz/lzma_fuzz.cpp" "$root/lzma/lzma_decode.cpp" \
+    "$root/tests/host_loader_state.cpp" -o "$build/lzma_fuzz"
 
 # Seeds: real streams of every kind of symbol, so the fuzzer starts deep
 # in the decode loop rather than at its first decisions.
@@ -40,22 +33,5 @@ for i, data in enumerate(samples):
 PY
 fi
 
-# Side by side, each for the whole time, on the one corpus.
-pids=()
-for form in "${forms[@]}"; do
-    "$build/lzma_fuzz_$form" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
-        -rss_limit_mb=4096 -print_final_stats=1 "$corpus" > "$build/$form.log" 2>&1 &
-    pids+=($!)
-done
-status=0
-for i in "${!forms[@]}"; do
-    form=${forms[$i]}
-    if wait "${pids[$i]}"; then
-        echo "$form: $(grep -E '^Done' "$build/$form.log")"
-    else
-        echo "$form: FAILED"
-        tail -n 60 "$build/$form.log"
-        status=1
-    fi
-done
-exit $status
+"$build/lzma_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+    -print_final_stats=1 "$corpus"
