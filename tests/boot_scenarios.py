@@ -250,12 +250,17 @@ def expect_untouched_outside(boot_result, image, kernel_size, lc, lp, place=LOAD
                      image.flat[kernel_size:], "image at its load place behind the kernel")
 
 
-def expect_loader_state(boot_result, image, kernel_size, properties):
+def expect_loader_state(boot_result, image, kernel_size, properties=(0, 0, 0), decoded=True):
+    """Every word of loader_state: what the boot sequence set by the time it
+    stopped, and zero in the rest. The decoder's set-up alone writes the
+    workspace address."""
     m = layout(image)
     stream_length = m["image_end"] - m["payload_start"]
+    workspace = m["stack_top"] if decoded else 0
     fields = [boot_result.word(m["global_block_start"] + 4 * i) for i in range(8)]
-    expect_equal(fields, [stream_length - 13, m["payload_start"] + 13, *properties,
-                          m["stack_top"], kernel_size, LOAD_ADDRESS], "loader_state")
+    expected = [stream_length - 13, m["payload_start"] + 13, *properties, workspace, kernel_size,
+                LOAD_ADDRESS]
+    expect_equal([f"{w:08x}" for w in fields], [f"{w:08x}" for w in expected], "loader_state")
 
 
 def stack_depth(boot_result, image):
@@ -408,9 +413,9 @@ def scenario_cache_lines():
     return depth
 
 
-def halted(name, payload, console, kernel_untouched=True):
+def halted(name, payload, console, kernel_untouched=True, trace=False):
     image = build_image(name, payload)
-    result = boot(image, name)
+    result = boot(image, name, trace=trace)
     expect_equal(result.code, EXIT_HALT, f"{name}: outcome ({result.summary.strip()})")
     expect_equal(result.console, wire(console), f"{name}: console")
     if kernel_untouched:
@@ -424,26 +429,43 @@ def halted(name, payload, console, kernel_untouched=True):
 
 def scenario_refused_properties():
     good = compress(raw_kernel(3000))
-    depths = [stack_depth(*halted(f"properties-{properties}", with_properties(good, properties),
-                                  REFUSED_PROPERTIES))
-              for properties in (225, 255)]
-    return max(depths)
+    depth = 0
+    for properties in (225, 255):
+        result, image = halted(f"properties-{properties}", with_properties(good, properties),
+                               REFUSED_PROPERTIES)
+        expect_loader_state(result, image, 3000, decoded=False)
+        depth = max(depth, stack_depth(result, image))
+    return depth
 
 
 def scenario_refused_size():
     good = compress(raw_kernel(3000))
-    depths = [stack_depth(*halted(f"size-{size}", with_size(good, size), REFUSED_SIZE))
-              for size in (0, KERNEL_ROOM + 1, 0xFFFFFFFF)]
-    return max(depths)
+    depth = 0
+    for size in (0, KERNEL_ROOM + 1, 0xFFFFFFFF):
+        result, image = halted(f"size-{size}", with_size(good, size), REFUSED_SIZE)
+        # Refused after the properties are taken, before the decoder runs.
+        expect_loader_state(result, image, size, (1, 2, 2), decoded=False)
+        depth = max(depth, stack_depth(result, image))
+    return depth
+
+
+def data_error_halt(name, payload):
+    result, image = halted(name, payload, DATA_ERROR, kernel_untouched=False, trace=True)
+    expect_loader_state(result, image, 200_000, (1, 2, 2))
+    after = cache_lines(result.trace, console_index(result.trace, b"failed, "), None)
+    if after:
+        raise Failure(f"{name}: {len(after)} cache operations after \"failed, \", the first at "
+                      f"{after[0][1]:08x}")
+    return result, image
 
 
 def scenario_data_errors():
     kernel = raw_kernel(200_000)
     good = compress(kernel)
-    truncated = halted("truncated", good[:len(good) // 2], DATA_ERROR, kernel_untouched=False)
+    truncated = data_error_halt("truncated", good[:len(good) // 2])
     # Dropping the last byte leaves every output byte decodable but starves
     # the final range test: complete output, still a data error.
-    final_test = halted("final-test", good[:-1], DATA_ERROR, kernel_untouched=False)
+    final_test = data_error_halt("final-test", good[:-1])
     with open(kernel, "rb") as f:
         expect_equal(final_test[0].region(LOAD_ADDRESS, 200_000), f.read(),
                      "output before the final test")
