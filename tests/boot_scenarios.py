@@ -293,16 +293,21 @@ DEMO_LINE = re.compile(rb"a0=([0-9a-f]{8}) a1=([0-9a-f]{8}) a2=([0-9a-f]{8}) a3=
                        rb"config=([0-9a-f]{8}) size=[0-9a-f]{8} crc=([0-9a-f]{8})")
 
 
-def expect_demo_kernel_line(kernel_output, image, kernel_path):
+# Start-up's CP0 Status and Config from the board's own at entry (0x20400004
+# and 0x80008482).
+KERNEL_STATUS, KERNEL_CONFIG = 0x30400000, 0x80008483
+
+
+def expect_demo_kernel_line(kernel_output, image, kernel_path, status=KERNEL_STATUS,
+                            config=KERNEL_CONFIG):
     match = DEMO_LINE.search(kernel_output)
     expect(match is not None, f"no demo kernel line in {kernel_output!r}")
-    a0, a1, a2, a3, t9, sp, status, config, crc = (int(v, 16) for v in match.groups())
+    a0, a1, a2, a3, t9, sp, seen_status, seen_config, crc = (int(v, 16) for v in match.groups())
     expect_equal([a0, a1, a2, a3], list(BOOT_ARGUMENTS), "kernel's a0-a3")
     expect_equal(t9, LOAD_ADDRESS, "kernel's t9")
     expect_equal(sp, layout(image)["stack_top"] - 16, "kernel's sp")
-    expect(status & 0x10000000, f"Status {status:#010x}: CU0 clear")
-    expect_equal(status & 0x1F, 0, "Status IE, EXL, ERL, KSU")
-    expect_equal(config & 7, 3, "Config K0")
+    expect_equal(f"{seen_status:08x}", f"{status:08x}", "kernel's Status")
+    expect_equal(f"{seen_config:08x}", f"{config:08x}", "kernel's Config")
     with open(kernel_path, "rb") as f:
         expect_equal(crc, zlib.crc32(f.read()), "kernel's CRC-32 of its image")
 
@@ -361,6 +366,16 @@ def expect_cache_trace(boot_result, image, kernel_size, moved=True):
     expect(all(i < first_byte for i in syncs), "a sync after the kernel's write-back")
 
 
+def cp0_writes(trace, begin, end):
+    """The mtc0 writes between two trace indexes, as (register, hex value)."""
+    writes = []
+    for line in trace[begin:end]:
+        match = re.match(r"mtc0 pc=[0-9a-f]{8} reg=(\S+) value=([0-9a-f]{8})", line)
+        if match:
+            writes.append(match.groups())
+    return writes
+
+
 # ---- scenarios -------------------------------------------------------------------
 
 def reference_like(name, options=(), place=None):
@@ -396,6 +411,39 @@ def scenario_at_link_address():
     expect_equal(result.console, wire(BOOTED), "console")
     expect_hand_off(result, image)
     expect_cache_trace(result, image, 5000, moved=False)
+    return stack_depth(result, image)
+
+
+# Status and Config at entry, and what start-up writes into them: CU0 set,
+# IE, EXL, ERL and KSU cleared; K0 = 3; every other bit kept.
+CP0_CASES = [
+    (0x20400004, 0x80008482, 0x30400000, 0x80008483),  # the board's own
+    (0x0040FF1F, 0xAAAAAAAA, 0x1040FF00, 0xAAAAAAAB),  # BEV, IM7..IM0, KSU, ERL, EXL, IE; K0 2
+    (0x10000000, 0xFFFFFFFF, 0x10000000, 0xFFFFFFFB),  # CU0 alone; K0 7 and all else set
+    (0x2000FF01, 0x12345673, 0x3000FF00, 0x12345673),  # interrupts on (the board raises none)
+    (0x3778FF1F, 0x00000002, 0x3778FF00, 0x00000003),  # every bit the core's Status has
+]
+
+
+def scenario_cp0_entry_values():
+    kernel = demo_kernel(8192)
+    image = build_image("cp0", compress(kernel))
+    for status, config, written_status, written_config in CP0_CASES:
+        name = f"cp0-{status:08x}-{config:08x}"
+        result = boot(image, name, "--run-kernel", "--status", f"{status:#x}",
+                      "--config", f"{config:#x}", trace=True)
+        expect_equal(result.code, EXIT_KERNEL_END, f"{name}: outcome ({result.summary.strip()})")
+        first_byte = first_console_index(result.trace)
+        expect_equal(cp0_writes(result.trace, 0, first_byte),
+                     [("watchlo", "00000000"), ("watchhi", "00000000"), ("cause", "00000000"),
+                      ("status", f"{written_status:08x}"), ("config", f"{written_config:08x}"),
+                      ("count", "00000000"), ("compare", "00000000")],
+                     f"{name}: start-up's CP0 writes")
+        # Neither the boot sequence nor the demo kernel writes CP0.
+        expect_equal(cp0_writes(result.trace, first_byte, None), [], f"{name}: later CP0 writes")
+        expect(result.console.startswith(wire(BOOTED)), f"{name}: console before the kernel")
+        expect_demo_kernel_line(result.console[len(wire(BOOTED)):], image, kernel,
+                                written_status, written_config)
     return stack_depth(result, image)
 
 
