@@ -3,7 +3,7 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(boot_scenarios
-    reference slow-uart at-link-address cp0-entry-values cache-lines writeback-lines
+    reference slow-uart at-link-address image-end cp0-entry-values cache-lines writeback-lines
     refused-properties refused-size data-errors end-marker full-room wide-context)
 foreach(scenario IN LISTS boot_scenarios)
     add_test(NAME boot_${scenario}

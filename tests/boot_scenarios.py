@@ -167,7 +167,9 @@ class Boot:
         return self.ram[offset:offset + length]
 
 
-def boot(image, name, *options, trace=False, place=None):
+def boot(image, name, *options, trace=False, place=None, behind=b""):
+    """Boots the delivered file, or the flat image placed at place with the
+    bytes behind following it there."""
     console = os.path.join(Tools.work, name + ".console")
     ram = os.path.join(Tools.work, name + ".ram")
     trace_path = os.path.join(Tools.work, name + ".trace")
@@ -179,7 +181,12 @@ def boot(image, name, *options, trace=False, place=None):
     if place is None:
         command.append(image.elf)
     else:
-        command += ["--flat", "--load-address", f"0x{place:08x}", image.bin]
+        flat = image.bin
+        if behind:
+            flat = os.path.join(Tools.work, name + ".flat")
+            with open(flat, "wb") as f:
+                f.write(image.flat + behind)
+        command += ["--flat", "--load-address", f"0x{place:08x}", flat]
     result = subprocess.run(command, capture_output=True, text=True, timeout=600)
     with open(console, "rb") as f:
         console_bytes = f.read()
@@ -209,6 +216,15 @@ def expect(condition, message):
 def expect_equal(actual, expected, what):
     if actual != expected:
         raise Failure(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def expect_bytes(actual, expected, what):
+    """Equal byte strings; a difference named by its first offset."""
+    if actual != expected:
+        at = next((i for i, (a, b) in enumerate(zip(actual, expected)) if a != b),
+                  min(len(actual), len(expected)))
+        raise Failure(f"{what}: first difference at offset {at} of {len(expected)}: "
+                      f"expected {expected[at:at + 8].hex()}, got {actual[at:at + 8].hex()}")
 
 
 def layout(image):
@@ -353,7 +369,9 @@ def expect_cache_trace(boot_result, image, kernel_size, moved=True):
     if moved:
         lines = range(LINK_ADDRESS, layout(image)["global_block_start"], 32)
         expect_equal(startup_operations, paired(lines), "start-up's write-back of the moved image")
-        expect(len(syncs) == 1 and syncs[0] < first_byte, "one sync, before the first console byte")
+        last_operation = max(i for i in range(first_byte) if trace[i].startswith("cache "))
+        expect(len(syncs) == 1 and last_operation < syncs[0] < first_byte,
+               "one sync, after start-up's last cache operation and before the first console byte")
     else:
         expect_equal(startup_operations, [], "start-up's write-back when nothing moved")
         expect_equal(syncs, [], "syncs when nothing moved")
@@ -403,15 +421,56 @@ def scenario_slow_uart():
     return reference_like("slow-uart", ("--uart-busy", "5"))
 
 
+def image_with_gap(name, kernel, gap):
+    """An image around the kernel that leaves gap bytes between its end and
+    loader_state: its payload padded behind the stream, where the decoder
+    never reads."""
+    payload = compress(kernel)
+    image = build_image(name, payload)
+    padding = (-gap - len(image.flat)) % 32
+    if padding:
+        image = build_image(name + "-padded", payload + b"\x5a" * padding)
+    image_end = LINK_ADDRESS + len(image.flat)
+    expect_equal(layout(image)["image_end"], image_end, f"{name}: image end")
+    expect_equal(layout(image)["global_block_start"], image_end + gap,
+                 f"{name}: loader_state at the image end rounded up to 32")
+    return image
+
+
 def scenario_at_link_address():
     kernel = raw_kernel(5000)
-    image = build_image("at-link", compress(kernel))
+    image = image_with_gap("at-link", kernel, 31)
     result = boot(image, "at-link", "--expect-kernel", kernel, trace=True, place=LINK_ADDRESS)
     expect_equal(result.code, EXIT_HAND_OFF, f"outcome ({result.summary.strip()})")
     expect_equal(result.console, wire(BOOTED), "console")
     expect_hand_off(result, image)
     expect_cache_trace(result, image, 5000, moved=False)
+    expect_bytes(result.region(layout(image)["image_end"], 31), bytes([RAM_FILL]) * 31,
+                 "the gap, which nothing moved")
+    expect_loader_state(result, image, 5000, (1, 2, 2))
     return stack_depth(result, image)
+
+
+def scenario_image_end():
+    """An image end on a cache line boundary (no gap) and one byte past one
+    (a gap of 31): the copy takes the image and the gap's bytes from behind
+    it at the load place, in whole lines, up to loader_state."""
+    kernel = raw_kernel(5000)
+    behind = bytes(range(0x80, 0xA0))
+    depth = 0
+    for gap in (0, 31):
+        name = f"gap-{gap}"
+        image = image_with_gap(name, kernel, gap)
+        result = boot(image, name, "--expect-kernel", kernel, trace=True, place=LOAD_ADDRESS,
+                      behind=behind)
+        expect_equal(result.code, EXIT_HAND_OFF, f"{name}: outcome ({result.summary.strip()})")
+        expect_equal(result.console, wire(BOOTED), f"{name}: console")
+        expect_cache_trace(result, image, 5000)
+        expect_bytes(result.region(LINK_ADDRESS, len(image.flat)), image.flat, f"{name}: the copy")
+        expect_bytes(result.region(layout(image)["image_end"], gap), behind[:gap], f"{name}: the gap")
+        expect_loader_state(result, image, 5000, (1, 2, 2))
+        depth = max(depth, stack_depth(result, image))
+    return depth
 
 
 # Status and Config at entry, and what start-up writes into them: CU0 set,
