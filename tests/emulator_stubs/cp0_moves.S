@@ -21,6 +21,7 @@ write_ones:
         mtc0    $t2, $16
         b       1f
         mfc0    $t1, $16
+        nop                     /* skipped: the read ends its block */
 1:      sw      $t1, 12($t0)
         li      $t2, 0x1000ff00
         .globl  write_status
