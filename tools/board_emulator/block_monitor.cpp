@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/board_emulator/hand_off.h"
-#include "tools/board_emulator/mips_instruction.h"
 #include "tools/board_emulator/cp0_config.h"
+#include "tools/board_emulator/hand_off.h"
 #include "tools/board_emulator/instruction_sites.h"
+#include "tools/board_emulator/mips_instruction.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "tools/board_emulator/cpu_setup.h"
 #include "tools/board_emulator/elf_file.h"
 #include "tools/board_emulator/image_loading.h"
-#include "tools/board_emulator/mips_instruction.h"
 #include "tools/board_emulator/instruction_sites.h"
+#include "tools/board_emulator/mips_instruction.h"
 #include "tools/board_emulator/uart_device.h"
 #include "tools/whole_file.h"
 

@@ -1,6 +1,6 @@
 // CP0 Config (register 16, select 0) as the board has it. The engine keeps
-// a Config of its own that nothing outside the CPU can set, and a write
-// changes only its K0 (bits 2 to 0), as on the core. So that a run can
+// a Config of its own that its interface cannot set, and a write changes
+// only its K0 (bits 2 to 0), as on the core. So that a run can
 // start from another Config, the board keeps its own word: a read gets it,
 // a write changes its K0. The reads and writes are hooked where they stand
 // (instruction_sites.h); in a run without those hooks the engine's own

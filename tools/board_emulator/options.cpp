@@ -97,10 +97,10 @@ std::uint32_t parse_status(const std::string& text)
 {
     const std::uint32_t status = parse_word("--status", text);
     if ((status & ~core_status_bits) != 0) {
-        char text[96];
-        std::snprintf(text, sizeof text, "--status: the core's Status has only the bits 0x%08x",
-                      core_status_bits);
-        throw std::invalid_argument(text);
+        char message[96];
+        std::snprintf(message, sizeof message,
+                      "--status: the core's Status has only the bits 0x%08x", core_status_bits);
+        throw std::invalid_argument(message);
     }
     return status;
 }
