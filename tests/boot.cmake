@@ -3,8 +3,8 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(boot_scenarios
-    reference slow-uart at-link-address cache-lines writeback-lines refused-properties
-    refused-size data-errors end-marker full-room wide-context)
+    reference slow-uart at-link-address image-end cp0-entry-values cache-lines writeback-lines
+    refused-properties refused-size data-errors end-marker full-room wide-context)
 foreach(scenario IN LISTS boot_scenarios)
     add_test(NAME boot_${scenario}
              COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/boot_scenarios.py

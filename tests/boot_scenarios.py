@@ -167,7 +167,9 @@ class Boot:
         return self.ram[offset:offset + length]
 
 
-def boot(image, name, *options, trace=False, place=None):
+def boot(image, name, *options, trace=False, place=None, behind=b""):
+    """Boots the delivered file, or the flat image placed at place with the
+    bytes behind following it there."""
     console = os.path.join(Tools.work, name + ".console")
     ram = os.path.join(Tools.work, name + ".ram")
     trace_path = os.path.join(Tools.work, name + ".trace")
@@ -179,7 +181,12 @@ def boot(image, name, *options, trace=False, place=None):
     if place is None:
         command.append(image.elf)
     else:
-        command += ["--flat", "--load-address", f"0x{place:08x}", image.bin]
+        flat = image.bin
+        if behind:
+            flat = os.path.join(Tools.work, name + ".flat")
+            with open(flat, "wb") as f:
+                f.write(image.flat + behind)
+        command += ["--flat", "--load-address", f"0x{place:08x}", flat]
     result = subprocess.run(command, capture_output=True, text=True, timeout=600)
     with open(console, "rb") as f:
         console_bytes = f.read()
@@ -209,6 +216,15 @@ def expect(condition, message):
 def expect_equal(actual, expected, what):
     if actual != expected:
         raise Failure(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def expect_bytes(actual, expected, what):
+    """Equal byte strings; a difference named by its first offset."""
+    if actual != expected:
+        at = next((i for i, (a, b) in enumerate(zip(actual, expected)) if a != b),
+                  min(len(actual), len(expected)))
+        raise Failure(f"{what}: first difference at offset {at} of {len(expected)}: "
+                      f"expected {expected[at:at + 8].hex()}, got {actual[at:at + 8].hex()}")
 
 
 def layout(image):
@@ -250,12 +266,17 @@ def expect_untouched_outside(boot_result, image, kernel_size, lc, lp, place=LOAD
                      image.flat[kernel_size:], "image at its load place behind the kernel")
 
 
-def expect_loader_state(boot_result, image, kernel_size, properties):
+def expect_loader_state(boot_result, image, kernel_size, properties=(0, 0, 0), decoded=True):
+    """Every word of loader_state: what the boot sequence set by the time it
+    stopped, and zero in the rest. The decoder's set-up alone writes the
+    workspace address."""
     m = layout(image)
     stream_length = m["image_end"] - m["payload_start"]
+    workspace = m["stack_top"] if decoded else 0
     fields = [boot_result.word(m["global_block_start"] + 4 * i) for i in range(8)]
-    expect_equal(fields, [stream_length - 13, m["payload_start"] + 13, *properties,
-                          m["stack_top"], kernel_size, LOAD_ADDRESS], "loader_state")
+    expected = [stream_length - 13, m["payload_start"] + 13, *properties, workspace, kernel_size,
+                LOAD_ADDRESS]
+    expect_equal([f"{w:08x}" for w in fields], [f"{w:08x}" for w in expected], "loader_state")
 
 
 def stack_depth(boot_result, image):
@@ -288,16 +309,21 @@ DEMO_LINE = re.compile(rb"a0=([0-9a-f]{8}) a1=([0-9a-f]{8}) a2=([0-9a-f]{8}) a3=
                        rb"config=([0-9a-f]{8}) size=[0-9a-f]{8} crc=([0-9a-f]{8})")
 
 
-def expect_demo_kernel_line(kernel_output, image, kernel_path):
+# Start-up's CP0 Status and Config from the board's own at entry (0x20400004
+# and 0x80008482).
+KERNEL_STATUS, KERNEL_CONFIG = 0x30400000, 0x80008483
+
+
+def expect_demo_kernel_line(kernel_output, image, kernel_path, status=KERNEL_STATUS,
+                            config=KERNEL_CONFIG):
     match = DEMO_LINE.search(kernel_output)
     expect(match is not None, f"no demo kernel line in {kernel_output!r}")
-    a0, a1, a2, a3, t9, sp, status, config, crc = (int(v, 16) for v in match.groups())
+    a0, a1, a2, a3, t9, sp, seen_status, seen_config, crc = (int(v, 16) for v in match.groups())
     expect_equal([a0, a1, a2, a3], list(BOOT_ARGUMENTS), "kernel's a0-a3")
     expect_equal(t9, LOAD_ADDRESS, "kernel's t9")
     expect_equal(sp, layout(image)["stack_top"] - 16, "kernel's sp")
-    expect(status & 0x10000000, f"Status {status:#010x}: CU0 clear")
-    expect_equal(status & 0x1F, 0, "Status IE, EXL, ERL, KSU")
-    expect_equal(config & 7, 3, "Config K0")
+    expect_equal(f"{seen_status:08x}", f"{status:08x}", "kernel's Status")
+    expect_equal(f"{seen_config:08x}", f"{config:08x}", "kernel's Config")
     with open(kernel_path, "rb") as f:
         expect_equal(crc, zlib.crc32(f.read()), "kernel's CRC-32 of its image")
 
@@ -343,7 +369,9 @@ def expect_cache_trace(boot_result, image, kernel_size, moved=True):
     if moved:
         lines = range(LINK_ADDRESS, layout(image)["global_block_start"], 32)
         expect_equal(startup_operations, paired(lines), "start-up's write-back of the moved image")
-        expect(len(syncs) == 1 and syncs[0] < first_byte, "one sync, before the first console byte")
+        last_operation = max(i for i in range(first_byte) if trace[i].startswith("cache "))
+        expect(len(syncs) == 1 and last_operation < syncs[0] < first_byte,
+               "one sync, after start-up's last cache operation and before the first console byte")
     else:
         expect_equal(startup_operations, [], "start-up's write-back when nothing moved")
         expect_equal(syncs, [], "syncs when nothing moved")
@@ -354,6 +382,16 @@ def expect_cache_trace(boot_result, image, kernel_size, moved=True):
                  paired(range(LOAD_ADDRESS, last_line + 32, 32)), "write-back of the kernel")
     expect_equal(cache_lines(trace, first_byte, done), [], "cache operations during the decode")
     expect(all(i < first_byte for i in syncs), "a sync after the kernel's write-back")
+
+
+def cp0_writes(trace, begin, end):
+    """The mtc0 writes between two trace indexes, as (register, hex value)."""
+    writes = []
+    for line in trace[begin:end]:
+        match = re.match(r"mtc0 pc=[0-9a-f]{8} reg=(\S+) value=([0-9a-f]{8})", line)
+        if match:
+            writes.append(match.groups())
+    return writes
 
 
 # ---- scenarios -------------------------------------------------------------------
@@ -383,14 +421,88 @@ def scenario_slow_uart():
     return reference_like("slow-uart", ("--uart-busy", "5"))
 
 
+def image_with_gap(name, kernel, gap):
+    """An image around the kernel that leaves gap bytes between its end and
+    loader_state: its payload padded behind the stream, where the decoder
+    never reads."""
+    payload = compress(kernel)
+    image = build_image(name, payload)
+    padding = (-gap - len(image.flat)) % 32
+    if padding:
+        image = build_image(name + "-padded", payload + b"\x5a" * padding)
+    image_end = LINK_ADDRESS + len(image.flat)
+    expect_equal(layout(image)["image_end"], image_end, f"{name}: image end")
+    expect_equal(layout(image)["global_block_start"], image_end + gap,
+                 f"{name}: loader_state at the image end rounded up to 32")
+    return image
+
+
 def scenario_at_link_address():
     kernel = raw_kernel(5000)
-    image = build_image("at-link", compress(kernel))
+    image = image_with_gap("at-link", kernel, 31)
     result = boot(image, "at-link", "--expect-kernel", kernel, trace=True, place=LINK_ADDRESS)
     expect_equal(result.code, EXIT_HAND_OFF, f"outcome ({result.summary.strip()})")
     expect_equal(result.console, wire(BOOTED), "console")
     expect_hand_off(result, image)
     expect_cache_trace(result, image, 5000, moved=False)
+    expect_bytes(result.region(layout(image)["image_end"], 31), bytes([RAM_FILL]) * 31,
+                 "the gap, which nothing moved")
+    expect_loader_state(result, image, 5000, (1, 2, 2))
+    return stack_depth(result, image)
+
+
+def scenario_image_end():
+    """An image end on a cache line boundary (no gap) and one byte past one
+    (a gap of 31): the copy takes the image and the gap's bytes from behind
+    it at the load place, in whole lines, up to loader_state."""
+    kernel = raw_kernel(5000)
+    behind = bytes(range(0x80, 0xA0))
+    depth = 0
+    for gap in (0, 31):
+        name = f"gap-{gap}"
+        image = image_with_gap(name, kernel, gap)
+        result = boot(image, name, "--expect-kernel", kernel, trace=True, place=LOAD_ADDRESS,
+                      behind=behind)
+        expect_equal(result.code, EXIT_HAND_OFF, f"{name}: outcome ({result.summary.strip()})")
+        expect_equal(result.console, wire(BOOTED), f"{name}: console")
+        expect_cache_trace(result, image, 5000)
+        expect_bytes(result.region(LINK_ADDRESS, len(image.flat)), image.flat, f"{name}: the copy")
+        expect_bytes(result.region(layout(image)["image_end"], gap), behind[:gap], f"{name}: the gap")
+        expect_loader_state(result, image, 5000, (1, 2, 2))
+        depth = max(depth, stack_depth(result, image))
+    return depth
+
+
+# Status and Config at entry, and what start-up writes into them: CU0 set,
+# IE, EXL, ERL and KSU cleared; K0 = 3; every other bit kept.
+CP0_CASES = [
+    (0x20400004, 0x80008482, 0x30400000, 0x80008483),  # the board's own
+    (0x0040FF1F, 0xAAAAAAAA, 0x1040FF00, 0xAAAAAAAB),  # BEV, IM7..IM0, KSU, ERL, EXL, IE; K0 2
+    (0x10000000, 0xFFFFFFFF, 0x10000000, 0xFFFFFFFB),  # CU0 alone; K0 7 and all else set
+    (0x2000FF01, 0x12345673, 0x3000FF00, 0x12345673),  # interrupts on (the board raises none)
+    (0x3778FF1F, 0x00000002, 0x3778FF00, 0x00000003),  # every bit the core's Status has
+]
+
+
+def scenario_cp0_entry_values():
+    kernel = demo_kernel(8192)
+    image = build_image("cp0", compress(kernel))
+    for status, config, written_status, written_config in CP0_CASES:
+        name = f"cp0-{status:08x}-{config:08x}"
+        result = boot(image, name, "--run-kernel", "--status", f"{status:#x}",
+                      "--config", f"{config:#x}", trace=True)
+        expect_equal(result.code, EXIT_KERNEL_END, f"{name}: outcome ({result.summary.strip()})")
+        first_byte = first_console_index(result.trace)
+        expect_equal(cp0_writes(result.trace, 0, first_byte),
+                     [("watchlo", "00000000"), ("watchhi", "00000000"), ("cause", "00000000"),
+                      ("status", f"{written_status:08x}"), ("config", f"{written_config:08x}"),
+                      ("count", "00000000"), ("compare", "00000000")],
+                     f"{name}: start-up's CP0 writes")
+        # Neither the boot sequence nor the demo kernel writes CP0.
+        expect_equal(cp0_writes(result.trace, first_byte, None), [], f"{name}: later CP0 writes")
+        expect(result.console.startswith(wire(BOOTED)), f"{name}: console before the kernel")
+        expect_demo_kernel_line(result.console[len(wire(BOOTED)):], image, kernel,
+                                written_status, written_config)
     return stack_depth(result, image)
 
 
@@ -408,9 +520,9 @@ def scenario_cache_lines():
     return depth
 
 
-def halted(name, payload, console, kernel_untouched=True):
+def halted(name, payload, console, kernel_untouched=True, trace=False):
     image = build_image(name, payload)
-    result = boot(image, name)
+    result = boot(image, name, trace=trace)
     expect_equal(result.code, EXIT_HALT, f"{name}: outcome ({result.summary.strip()})")
     expect_equal(result.console, wire(console), f"{name}: console")
     if kernel_untouched:
@@ -424,26 +536,43 @@ def halted(name, payload, console, kernel_untouched=True):
 
 def scenario_refused_properties():
     good = compress(raw_kernel(3000))
-    depths = [stack_depth(*halted(f"properties-{properties}", with_properties(good, properties),
-                                  REFUSED_PROPERTIES))
-              for properties in (225, 255)]
-    return max(depths)
+    depth = 0
+    for properties in (225, 255):
+        result, image = halted(f"properties-{properties}", with_properties(good, properties),
+                               REFUSED_PROPERTIES)
+        expect_loader_state(result, image, 3000, decoded=False)
+        depth = max(depth, stack_depth(result, image))
+    return depth
 
 
 def scenario_refused_size():
     good = compress(raw_kernel(3000))
-    depths = [stack_depth(*halted(f"size-{size}", with_size(good, size), REFUSED_SIZE))
-              for size in (0, KERNEL_ROOM + 1, 0xFFFFFFFF)]
-    return max(depths)
+    depth = 0
+    for size in (0, KERNEL_ROOM + 1, 0xFFFFFFFF):
+        result, image = halted(f"size-{size}", with_size(good, size), REFUSED_SIZE)
+        # Refused after the properties are taken, before the decoder runs.
+        expect_loader_state(result, image, size, (1, 2, 2), decoded=False)
+        depth = max(depth, stack_depth(result, image))
+    return depth
+
+
+def data_error_halt(name, payload):
+    result, image = halted(name, payload, DATA_ERROR, kernel_untouched=False, trace=True)
+    expect_loader_state(result, image, 200_000, (1, 2, 2))
+    after = cache_lines(result.trace, console_index(result.trace, b"failed, "), None)
+    if after:
+        raise Failure(f"{name}: {len(after)} cache operations after \"failed, \", the first at "
+                      f"{after[0][1]:08x}")
+    return result, image
 
 
 def scenario_data_errors():
     kernel = raw_kernel(200_000)
     good = compress(kernel)
-    truncated = halted("truncated", good[:len(good) // 2], DATA_ERROR, kernel_untouched=False)
+    truncated = data_error_halt("truncated", good[:len(good) // 2])
     # Dropping the last byte leaves every output byte decodable but starves
     # the final range test: complete output, still a data error.
-    final_test = halted("final-test", good[:-1], DATA_ERROR, kernel_untouched=False)
+    final_test = data_error_halt("final-test", good[:-1])
     with open(kernel, "rb") as f:
         expect_equal(final_test[0].region(LOAD_ADDRESS, 200_000), f.read(),
                      "output before the final test")

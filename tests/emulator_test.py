@@ -215,7 +215,8 @@ class OutcomeTest(EmulatorCase):
                           ["--flat", "--load-address", "0x83fffff0", stub.flat],
                           ["--flat", "--load-address", "0x00060000", stub.flat],
                           [stub.flat],  # not an ELF file
-                          ["--args", "1,2,3", stub.flat]):
+                          ["--args", "1,2,3", stub.flat],
+                          ["--status", "0x80000000", stub.flat]):  # CU3: not on this core
             with self.subTest(arguments=arguments):
                 self.assertEqual(emulate(*arguments)[0], 2)
 
@@ -298,6 +299,33 @@ class TraceAndCountTest(EmulatorCase):
         self.assertEqual(first, [f"lsr pc={start + 8:08x} value=00000060",
                                  f"thr pc={start + 24:08x} byte=48",
                                  f"lsr pc={start + 28:08x} value=00000060"])
+
+    def test_cp0_status_and_config_at_entry(self):
+        stub = self.stub("cp0_moves.S")
+        # Status and Config at entry, then Config after writing 0 and all ones:
+        # only K0 changes.
+        board = [0x20400004, 0x80008482, 0x80008480, 0x80008487]
+        given = [0x0040ff1f, 0x12345670, 0x12345670, 0x12345677]
+        entry = ["--status", "0x0040ff1f", "--config", "0x12345670"]
+        for arguments, words in (([], board), (["--trace", self.path("trace")], board),
+                                 (entry, given), ([*entry, "--trace", self.path("trace")], given)):
+            with self.subTest(arguments=arguments):
+                code, _, errors = emulate("--flat", "--dump-ram", self.path("ram"), *arguments,
+                                          stub.flat)
+                self.assertEqual(code, 11, errors)
+                with open(self.path("ram"), "rb") as ram:
+                    ram.seek(0x100000)
+                    read = ram.read(16)
+                self.assertEqual([int.from_bytes(read[i:i + 4], "big") for i in range(0, 16, 4)],
+                                 words)
+        with open(self.path("trace")) as lines:
+            writes = [line.strip() for line in lines if line.startswith("mtc0 ")]
+        at = lambda label: f"{stub.symbols[label]:08x}"
+        self.assertEqual(writes, [f"mtc0 pc={at('write_zero')} reg=config value=00000000",
+                                  f"mtc0 pc={at('write_ones')} reg=config value=ffffffff",
+                                  f"mtc0 pc={at('write_status')} reg=status value=1000ff00",
+                                  f"mtc0 pc={at('write_count')} reg=count value=00000000",
+                                  f"mtc0 pc={at('write_unnamed')} reg=16.2 value=1000ff00"])
 
     def test_counts_per_phase(self):
         stub = self.stub("phase_counts.S")

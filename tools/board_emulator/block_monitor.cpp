@@ -3,9 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/board_emulator/cp0_config.h"
 #include "tools/board_emulator/hand_off.h"
+#include "tools/board_emulator/instruction_sites.h"
 #include "tools/board_emulator/mips_instruction.h"
-#include "tools/board_emulator/trace_sites.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ void on_block(uc_engine*, std::uint64_t start, std::uint32_t size, void* user)
 {
     board_session& session = *static_cast<board_session*>(user);
     const auto address = static_cast<std::uint32_t>(start);
-    if (session.trace && has_unhooked_trace_sites(session, address, size)) {
+    complete_config_read(session);
+    if (session.hooks_sites && has_unhooked_sites(session, address, size)) {
         session.restart_at = address;
         uc_emu_stop(session.engine);
         return;

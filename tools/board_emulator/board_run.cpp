@@ -9,8 +9,8 @@
 #include "tools/board_emulator/cpu_setup.h"
 #include "tools/board_emulator/elf_file.h"
 #include "tools/board_emulator/image_loading.h"
+#include "tools/board_emulator/instruction_sites.h"
 #include "tools/board_emulator/mips_instruction.h"
-#include "tools/board_emulator/trace_sites.h"
 #include "tools/board_emulator/uart_device.h"
 #include "tools/whole_file.h"
 
@@ -47,7 +47,7 @@ std::int64_t microseconds_until(std::chrono::steady_clock::time_point deadline)
         .count();
 }
 
-// Runs from `entry` until an outcome, resuming wherever the trace needed
+// Runs from `entry` until an outcome, resuming wherever an instruction needed
 // new hooks.
 uc_err run_engine(board_session& session, std::uint32_t entry)
 {
@@ -62,7 +62,7 @@ uc_err run_engine(board_session& session, std::uint32_t entry)
                                           static_cast<std::uint64_t>(remaining) + 1'000'000, 0);
         if (!session.restart_at || session.outcome.kind != outcome_kind::running)
             return error;
-        hook_pending_trace_sites(session);
+        hook_pending_sites(session);
         pc = *session.restart_at;
         session.restart_at.reset();
     }
@@ -146,6 +146,7 @@ int run_board(const emulator_options& options)
     board_ram ram(options.ram_size, options.ram_fill);
     const std::uint32_t entry = load_image(options, ram);
     board_session session(options, ram);
+    session.hooks_sites = needs_instruction_sites(options);
     read_inputs(session);
     const run_outputs outputs = open_outputs(session);
 

@@ -37,7 +37,10 @@ struct running_block {
 };
 
 struct board_session {
-    board_session(const emulator_options& options, board_ram& ram) : options(options), ram(ram) {}
+    board_session(const emulator_options& options, board_ram& ram)
+        : options(options), ram(ram), config(options.config)
+    {
+    }
 
     const emulator_options& options;
     board_ram& ram;
@@ -59,11 +62,17 @@ struct board_session {
     bool previous_block_checked = false;
     std::uint32_t uart_busy_remaining = 0;
 
-    // cache and sync instructions with a trace hook, and those found in a
-    // block that must be hooked before it runs
-    std::unordered_set<std::uint32_t> trace_sites;
-    std::vector<std::uint32_t> pending_trace_sites;
+    // instructions with a hook of their own (instruction_sites.h), and
+    // those found in a block that must be hooked before it runs
+    bool hooks_sites = false;
+    std::unordered_set<std::uint32_t> hooked_sites;
+    std::vector<std::uint32_t> pending_sites;
     std::optional<std::uint32_t> restart_at;
+
+    // the board's CP0 Config, and the register of an mfc0 of it that has
+    // run but not yet been given that word (cp0_config.h)
+    std::uint32_t config = 0;
+    std::optional<std::uint32_t> config_read_register;
 };
 
 std::uint32_t read_register(uc_engine* engine, int reg);

@@ -34,4 +34,5 @@ void set_entry_registers(uc_engine* engine, const emulator_options& options, std
     uc_reg_write(engine, UC_MIPS_REG_T9, &entry);
     uc_reg_write(engine, UC_MIPS_REG_SP, &boot_loader_stack);
     uc_reg_write(engine, UC_MIPS_REG_RA, &boot_rom_return);
+    uc_reg_write(engine, UC_MIPS_REG_CP0_STATUS, &options.status);
 }

@@ -22,5 +22,6 @@ engine_handle create_board_cpu(board_ram& ram);
 // a0 to a3 the boot arguments, t9 the entry (the boot loader jumps through
 // it), sp a stack of the boot loader's, ra an address in the boot ROM, so
 // a return to the boot loader faults, and every other register a value
-// that faults when used as an address, so nothing relies on it.
+// that faults when used as an address, so nothing relies on it. CP0 Status
+// as the options give it; Config is the board's own (cp0_config.h).
 void set_entry_registers(uc_engine* engine, const emulator_options& options, std::uint32_t entry);

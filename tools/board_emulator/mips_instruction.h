@@ -1,7 +1,7 @@
 // Just enough MIPS32 instruction decoding for the board's checks: memory
-// accesses (to find which instruction made a device access), the cache and
-// sync instructions that the trace reports, the wait that ends a kernel and
-// the branch to itself that is a halt.
+// accesses (to find which instruction made a device access), the cache, sync
+// and coprocessor-0 moves that the trace reports or the board answers, the
+// wait that ends a kernel and the branch to itself that is a halt.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@ namespace mips {
 constexpr std::uint32_t opcode(std::uint32_t word) { return word >> 26; }
 constexpr std::uint32_t rs(std::uint32_t word) { return (word >> 21) & 31; }
 constexpr std::uint32_t rt(std::uint32_t word) { return (word >> 16) & 31; }
+constexpr std::uint32_t rd(std::uint32_t word) { return (word >> 11) & 31; }
 constexpr std::int32_t signed_immediate(std::uint32_t word)
 {
     return static_cast<std::int16_t>(word & 0xffff);
@@ -38,6 +39,11 @@ std::uint32_t bus_address(const memory_access& access, std::uint32_t effective_a
 
 constexpr bool is_cache(std::uint32_t word) { return opcode(word) == 0x2f; }
 constexpr bool is_sync(std::uint32_t word) { return (word & 0xfffff83f) == 0x0000000f; }
+// mfc0 and mtc0: the general register in rt, the coprocessor-0 register in
+// rd and its select in the low three bits.
+constexpr bool is_mfc0(std::uint32_t word) { return (word & 0xffe007f8) == 0x40000000; }
+constexpr bool is_mtc0(std::uint32_t word) { return (word & 0xffe007f8) == 0x40800000; }
+constexpr std::uint32_t cp0_select(std::uint32_t word) { return word & 7; }
 constexpr bool is_wait(std::uint32_t word) { return (word & 0xfe00003f) == 0x42000020; }
 // sll $0,...: nop, ssnop and ehb; none changes anything a spin could test.
 constexpr bool is_no_operation(std::uint32_t word) { return (word & 0xfc00f83f) == 0; }

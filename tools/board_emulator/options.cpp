@@ -1,6 +1,7 @@
 #include "tools/board_emulator/options.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -12,9 +13,11 @@ const char usage_text[] =
     "  --ram-size BYTES        RAM at physical 0 (default 64 MiB)\n"
     "  --ram-fill BYTE         every RAM byte before loading (default 0xa5)\n"
     "  --args A0,A1,A2,A3      boot arguments\n"
+    "  --status WORD           CP0 Status at entry (default 0x20400004)\n"
+    "  --config WORD           CP0 Config at entry (default 0x80008482); writes change K0\n"
     "  --uart-busy N           LSR reports busy for N polls after each THR store\n"
     "  --console FILE          console bytes to FILE instead of stdout\n"
-    "  --trace FILE            UART accesses, cache operations and syncs, in order\n"
+    "  --trace FILE            UART accesses, cache operations, syncs and CP0 writes, in order\n"
     "  --count                 instructions per phase (decode needs --symbols)\n"
     "  --symbols ELF           the linked loader with full symbols\n"
     "  --expect-kernel FILE    compare RAM from 0x80060000 with FILE at hand-off\n"
@@ -89,6 +92,19 @@ std::uint32_t parse_word(std::string_view option, const std::string& text)
     return static_cast<std::uint32_t>(parse_number(option, text, 0xffffffff));
 }
 
+// A boot loader cannot leave set a bit that the core does not have.
+std::uint32_t parse_status(const std::string& text)
+{
+    const std::uint32_t status = parse_word("--status", text);
+    if ((status & ~core_status_bits) != 0) {
+        char message[96];
+        std::snprintf(message, sizeof message,
+                      "--status: the core's Status has only the bits 0x%08x", core_status_bits);
+        throw std::invalid_argument(message);
+    }
+    return status;
+}
+
 // Options with a value; false if `option` is none of them.
 bool set_value(emulator_options& options, std::string_view option, const std::string& value)
 {
@@ -97,6 +113,8 @@ bool set_value(emulator_options& options, std::string_view option, const std::st
     else if (option == "--ram-fill")
         options.ram_fill = static_cast<std::uint8_t>(parse_number(option, value, 0xff));
     else if (option == "--args") options.arguments = parse_arguments(value);
+    else if (option == "--status") options.status = parse_status(value);
+    else if (option == "--config") options.config = parse_word(option, value);
     else if (option == "--uart-busy") options.uart_busy_polls = parse_word(option, value);
     else if (option == "--console") options.console = value;
     else if (option == "--trace") options.trace = value;

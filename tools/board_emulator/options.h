@@ -6,6 +6,13 @@
 #include <optional>
 #include <string>
 
+// CP0 Status and Config as the engine's 74K core comes out of reset, which
+// the board gives unless told otherwise, and the Status bits the core has
+// (a write drops the others).
+constexpr std::uint32_t core_reset_status = 0x20400004;
+constexpr std::uint32_t core_reset_config = 0x80008482;
+constexpr std::uint32_t core_status_bits = 0x3778ff1f;
+
 struct emulator_options {
     std::string image;
     bool flat = false;
@@ -15,6 +22,9 @@ struct emulator_options {
     // argc, argv, envp and the RAM size, as a boot loader would pass them;
     // the loader must hand them on untouched and never read through them.
     std::array<std::uint32_t, 4> arguments = {0x00000003, 0x83fbe000, 0x83fbe100, 0x04000000};
+    // what the board's boot loader left in CP0 Status and Config
+    std::uint32_t status = core_reset_status;
+    std::uint32_t config = core_reset_config;
     std::uint32_t uart_busy_polls = 0;
     std::string console;  // empty: stdout
     std::string trace;
