@@ -3,7 +3,7 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 foreach(group UartTest OutcomeTest MemoryTest TraceAndCountTest DemoKernelTest)
-    add_test(NAME emulator_${group}
+    add_test(NAME emulator.${group}
              COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/emulator_test.py
                      --emulator $<TARGET_FILE:board_emulator>
                      --pad-kernel $<TARGET_FILE:pad_kernel>
