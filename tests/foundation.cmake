@@ -15,7 +15,8 @@ gtest_discover_tests(foundation_payload_tool_test TEST_PREFIX foundation.)
 # host tools of this build tree. The tests share one lock because each
 # make also brings this tree's tools up to date.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-foreach(test_class LinkLayoutTest DeliveredFileTest ElfWrapTest ReproducibleBuildTest)
+foreach(test_class LinkLayoutTest BuildRefusalTest PayloadCheckTest RunTest DeliveredFileTest ElfWrapTest
+                   ReproducibleBuildTest)
     add_test(NAME foundation.image.${test_class}
         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/foundation_image_test.py
             --root ${CMAKE_SOURCE_DIR} --host-build ${CMAKE_BINARY_DIR}
