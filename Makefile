@@ -55,7 +55,7 @@ shown = $(patsubst $(BUILD)/%,%,$(1))
 # so none of them outlives a failed build.
 OUTPUTS := $(BUILD)/loader.elf $(BUILD)/loader.bin $(BUILD)/loader.map
 goals := $(or $(MAKECMDGOALS),all)
-builds_image := $(filter-out clean packages fuzz $(if $(IMAGE),run),$(goals))
+builds_image := $(filter all test bench $(if $(IMAGE),,run) $(OUTPUTS),$(goals))
 
 # make run with no kernel or payload boots what the last build was made from.
 ifeq ($(goals)$(KERNEL)$(PAYLOAD)$(IMAGE),run)
@@ -67,11 +67,12 @@ comma := ,
 path_fault = $(if $(word 2,$(2)),$(call space_fault,$(1),$(2)),$(if $(wildcard $(2)),$(if \
     $(wildcard $(2)/.),$(1) $(2) is a directory$(comma) not a file),$(1) $(2): no such file))
 space_fault = $(1) '$(2)': make cannot carry a path with a space$(comma) so rename it or link to it
-input_fault := $(or \
+payload_fault = $(or \
     $(if $(filter-out yes no,$(PAYLOAD_CHECK)),PAYLOAD_CHECK=$(PAYLOAD_CHECK): give yes or no), \
     $(if $(and $(KERNEL),$(PAYLOAD)),KERNEL and PAYLOAD given together: give one of them), \
     $(if $(KERNEL),$(call path_fault,KERNEL,$(KERNEL))), \
-    $(if $(PAYLOAD),$(call path_fault,PAYLOAD,$(PAYLOAD))), \
+    $(if $(PAYLOAD),$(call path_fault,PAYLOAD,$(PAYLOAD))))
+input_fault := $(or $(if $(builds_image),$(payload_fault)), \
     $(if $(and $(IMAGE),$(filter run,$(goals))),$(call path_fault,IMAGE,$(IMAGE))))
 
 ifneq ($(builds_image),)
