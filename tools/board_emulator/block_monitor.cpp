@@ -66,7 +66,7 @@ void on_block(uc_engine*, std::uint64_t start, std::uint32_t size, void* user)
     board_session& session = *static_cast<board_session*>(user);
     const auto address = static_cast<std::uint32_t>(start);
     complete_config_read(session);
-    if (session.hooks_sites && has_unhooked_sites(session, address, size)) {
+    if (has_unhooked_sites(session, address, size)) {
         session.restart_at = address;
         uc_emu_stop(session.engine);
         return;

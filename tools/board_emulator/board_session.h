@@ -62,12 +62,13 @@ struct board_session {
     bool previous_block_checked = false;
     std::uint32_t uart_busy_remaining = 0;
 
-    // instructions with a hook of their own (instruction_sites.h), and
-    // those found in a block that must be hooked before it runs
-    bool hooks_sites = false;
+    // instructions with a hook of their own (instruction_sites.h), those
+    // found in a block that must be hooked before it runs, and the blocks
+    // translated since they last ran
     std::unordered_set<std::uint32_t> hooked_sites;
     std::vector<std::uint32_t> pending_sites;
     std::optional<std::uint32_t> restart_at;
+    std::vector<std::uint32_t> translated_blocks;
 
     // the board's CP0 Config, and the register of an mfc0 of it that has
     // run but not yet been given that word (cp0_config.h)

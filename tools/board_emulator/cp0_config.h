@@ -3,9 +3,7 @@
 // only its K0 (bits 2 to 0), as on the core. So that a run can
 // start from another Config, the board keeps its own word: a read gets it,
 // a write changes its K0. The reads and writes are hooked where they stand
-// (instruction_sites.h); in a run without those hooks the engine's own
-// Config stands in, which starts as the board's default and follows the
-// same rule.
+// (instruction_sites.h).
 #pragma once
 
 #include <cstdint>
