@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/board_emulator/cp0_config.h"
+#include "tools/board_emulator/cp0_status.h"
 #include "tools/board_emulator/hand_off.h"
 #include "tools/board_emulator/instruction_sites.h"
 #include "tools/board_emulator/mips_instruction.h"
@@ -66,7 +67,7 @@ void on_block(uc_engine*, std::uint64_t start, std::uint32_t size, void* user)
     board_session& session = *static_cast<board_session*>(user);
     const auto address = static_cast<std::uint32_t>(start);
     complete_config_read(session);
-    if (has_unhooked_sites(session, address, size)) {
+    if (complete_status_write(session) || has_unhooked_sites(session, address, size)) {
         session.restart_at = address;
         uc_emu_stop(session.engine);
         return;

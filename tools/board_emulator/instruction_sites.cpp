@@ -5,18 +5,14 @@
 
 #include "tools/board_emulator/access_locator.h"
 #include "tools/board_emulator/cp0_config.h"
+#include "tools/board_emulator/cp0_status.h"
 #include "tools/board_emulator/mips_instruction.h"
 
 namespace {
 
-bool is_config_read(std::uint32_t word)
-{
-    return mips::is_mfc0(word) && names_config(word);
-}
-
 bool is_site(std::uint32_t word, bool tracing)
 {
-    if (is_config_read(word) || (mips::is_mtc0(word) && names_config(word)))
+    if (is_config_read(word) || (mips::is_mtc0(word) && (names_config(word) || names_status(word))))
         return true;
     return tracing && (mips::is_cache(word) || mips::is_sync(word) || mips::is_mtc0(word));
 }
@@ -52,6 +48,8 @@ void on_cp0_write(board_session& session, std::uint32_t pc, std::uint32_t word)
         read_register(session.engine, UC_MIPS_REG_0 + static_cast<int>(mips::rt(word)));
     if (names_config(word))
         write_config(session, value);
+    else if (names_status(word))
+        begin_status_write(session);
     if (session.trace)
         trace_cp0_write(session.trace, pc, word, value);
 }

@@ -1,11 +1,12 @@
 // Instructions with a hook at their own address: the Config reads and
 // writes that the board answers itself (cp0_config.h), with the instruction
-// behind each read, where its result is put in place, and with a trace also
-// the cache, sync and mtc0 instructions it reports. Hooking every
-// instruction would slow the whole run down, so only these get a hook,
-// found in each block the engine translates, before it first runs. A block
-// holding one not hooked yet is stopped before it runs, the site hooked,
-// the block's translation dropped, and the run resumed at the block.
+// behind each read, where its result is put in place, the Status writes it
+// corrects (cp0_status.h), and with a trace also the cache, sync and mtc0
+// instructions it reports. Hooking every instruction would slow the whole
+// run down, so only these get a hook, found in each block the engine
+// translates, before it first runs. A block holding one not hooked yet is
+// stopped before it runs, the site hooked, the block's translation
+// dropped, and the run resumed at the block.
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,7 @@ const char usage_text[] =
     "  --ram-size BYTES        RAM at physical 0 (default 64 MiB)\n"
     "  --ram-fill BYTE         every RAM byte before loading (default 0xa5)\n"
     "  --args A0,A1,A2,A3      boot arguments\n"
-    "  --status WORD           CP0 Status at entry (default 0x20400004)\n"
+    "  --status WORD           CP0 Status at entry, in kernel mode (default 0x00400004)\n"
     "  --config WORD           CP0 Config at entry (default 0x80008482); writes change K0\n"
     "  --uart-busy N           LSR reports busy for N polls after each THR store\n"
     "  --console FILE          console bytes to FILE instead of stdout\n"
@@ -92,7 +92,15 @@ std::uint32_t parse_word(std::string_view option, const std::string& text)
     return static_cast<std::uint32_t>(parse_number(option, text, 0xffffffff));
 }
 
-// A boot loader cannot leave set a bit that the core does not have.
+// Kernel mode: KSU (bits 4 and 3) 0, or EXL (bit 1) or ERL (bit 2) set,
+// either of which overrides it.
+constexpr bool is_kernel_mode(std::uint32_t status)
+{
+    return (status & 0x18) == 0 || (status & 0x06) != 0;
+}
+
+// A boot loader hands over in kernel mode, and cannot leave set a bit that
+// the core does not have.
 std::uint32_t parse_status(const std::string& text)
 {
     const std::uint32_t status = parse_word("--status", text);
@@ -102,6 +110,9 @@ std::uint32_t parse_status(const std::string& text)
                       "--status: the core's Status has only the bits 0x%08x", core_status_bits);
         throw std::invalid_argument(message);
     }
+    if (!is_kernel_mode(status))
+        throw std::invalid_argument(
+            "--status: not kernel mode: KSU (bits 4 and 3) set with neither EXL nor ERL");
     return status;
 }
 
