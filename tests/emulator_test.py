@@ -207,24 +207,39 @@ class OutcomeTest(EmulatorCase):
                 self.assertEqual(int(match.group(2), 16),
                                  expected_pc if address is None else address, errors)
 
-    def test_usage_and_file_errors(self):
+    def test_usage_and_file_errors_name_the_word_at_fault(self):
         stub = self.stub("uart_bytes.S")
-        for arguments in (["--bogus", stub.flat], [], ["--flat", self.path("missing")],
-                          ["--ram-size", "5000", stub.flat],
-                          ["--ram-size", hex(0x18001000), stub.flat],
-                          ["--flat", "--load-address", "0x83fffff0", stub.flat],
-                          ["--flat", "--load-address", "0x00060000", stub.flat],
-                          [stub.flat],  # not an ELF file
-                          ["--args", "1,2,3", stub.flat],
-                          ["--status", "0x80000000", stub.flat]):  # CU3: not on this core
+        fits_not = "bytes at 0x{:08x} do not fit in RAM".format
+        cases = [  # arguments, what the first line of the message says
+            (["--bogus", stub.flat], "unexpected argument '--bogus'"),
+            (["xyzzy", stub.elf], "unexpected argument 'xyzzy'"),
+            (["--flat", "--bogus"], "unexpected argument '--bogus'"),
+            ([], "no image given"),
+            (["--flat"], "no image given"),
+            (["--status"], "--status: no value given"),
+            (["--status", stub.elf], "--status: no value given"),  # not the image as its value
+            (["--ram-size", "--flat", stub.flat], "--ram-size: no value given"),
+            (["--flat", self.path("missing")], "cannot read " + self.path("missing")),
+            (["--ram-size", "5000", stub.flat], "--ram-size: a multiple of 4096"),
+            (["--ram-size", hex(0x18001000), stub.flat], "--ram-size: bad number '0x18001000'"),
+            (["--flat", "--load-address", "0x83fffff0", stub.flat], fits_not(0x83fffff0)),
+            (["--flat", "--load-address", "0x00060000", stub.flat], fits_not(0x00060000)),
+            ([stub.flat], "not an ELF file; for a flat image give --flat, and --load-address"),
+            (["--flat", stub.elf], "an ELF file, loaded by its program headers: drop --flat"),
+            (["--args", "1,2,3", stub.flat], "--args: four values"),
+            (["--status", "0x80000000", stub.flat], "--status: the core's Status has only"),  # CU3
+        ]
+        for arguments, text in cases:
             with self.subTest(arguments=arguments):
-                self.assertEqual(emulate(*arguments)[0], 2)
+                code, _, errors = emulate(*arguments)
+                self.assertEqual(code, 2, errors)
+                self.assertIn(text, errors.splitlines()[0])
 
 
 class MemoryTest(EmulatorCase):
     def run_load_place(self, *arguments):
         dump = self.path("ram")
-        code, _, errors = emulate(*arguments, "--dump-ram", dump)
+        code, _, errors = emulate("--dump-ram", dump, *arguments)
         self.assertEqual(code, 11, errors)
         with open(dump, "rb") as ram:
             return ram.read()
