@@ -132,14 +132,17 @@ class Image:
         return os.path.join(self.directory, "loader.bin")
 
 
-def build_image(name, payload):
+def build_image(name, payload, payload_check=True):
+    """The image around payload; payload_check=False for a payload the
+    loader refuses or fails on, which the build would otherwise refuse."""
     directory = os.path.join(Tools.work, "image-" + name)
     os.makedirs(directory, exist_ok=True)
     payload_path = os.path.join(directory, "input.lzma")
     with open(payload_path, "wb") as f:
         f.write(payload)
+    check = [] if payload_check else ["PAYLOAD_CHECK=no"]
     run(["make", "-s", "-C", Tools.root, f"BUILD={directory}", f"HOST_BUILD={Tools.host}",
-         f"PAYLOAD={payload_path}", "BUILD_HOST_TOOLS=no", f"{directory}/loader.elf"])
+         f"PAYLOAD={payload_path}", "BUILD_HOST_TOOLS=no", *check, f"{directory}/loader.elf"])
     nm = run(["mips-linux-gnu-nm", os.path.join(directory, "loader.linked.elf")], text=True)
     symbols = {}
     for line in nm.stdout.splitlines():
@@ -521,7 +524,8 @@ def scenario_cache_lines():
 
 
 def halted(name, payload, console, kernel_untouched=True, trace=False):
-    image = build_image(name, payload)
+    """A boot the loader stops, its payload refused or failing."""
+    image = build_image(name, payload, payload_check=False)
     result = boot(image, name, trace=trace)
     expect_equal(result.code, EXIT_HALT, f"{name}: outcome ({result.summary.strip()})")
     expect_equal(result.console, wire(console), f"{name}: console")
