@@ -69,7 +69,7 @@ struct board_session {
 
     // instructions with a hook of their own (instruction_sites.h), those
     // found in a block that must be hooked before it runs, and the blocks
-    // translated since they last ran
+    // the engine has translated that have not run since
     std::unordered_set<std::uint32_t> hooked_sites;
     std::vector<std::uint32_t> pending_sites;
     std::optional<std::uint32_t> restart_at;

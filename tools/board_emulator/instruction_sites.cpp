@@ -1,6 +1,5 @@
 #include "tools/board_emulator/instruction_sites.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "tools/board_emulator/access_locator.h"
@@ -105,7 +104,7 @@ void note_translated_block(board_session& session, std::uint32_t address)
 
 bool has_unhooked_sites(board_session& session, std::uint32_t start, std::uint32_t size)
 {
-    if (session.translated_blocks.empty() || std::erase(session.translated_blocks, start) == 0)
+    if (std::erase(session.translated_blocks, start) == 0)
         return false;
     const bool tracing = session.trace != nullptr;
     for (std::uint32_t pc = start; pc < start + size; pc += 4) {
