@@ -2,7 +2,11 @@
 #   make                   image around the demo kernel: build/loader.{elf,bin,map}
 #   make KERNEL=path       image around a raw kernel, compressed by the payload tool
 #   make PAYLOAD=path      image around a ready .lzma payload, embedded byte for byte
-#   make run [IMAGE=path]  boot the image on the emulated board
+#   PAYLOAD_CHECK=no       embed the payload without the check that the loader boots it
+#   make run [KERNEL=path | PAYLOAD=path]
+#                          build as above and boot it on the emulated board; with
+#                          neither, the last build's kernel or payload
+#   make run IMAGE=path    boot a delivered ELF file, or a flat image at the load address
 #   make test              every test
 #   make fuzz / make bench
 #   V=1                    show the full commands, not one line per step
@@ -10,12 +14,20 @@
 ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 BUILD ?= $(ROOT)/build
 HOST_BUILD ?= $(ROOT)/build/host
-JOBS ?= $(shell nproc)
+# make -jN caps every parallel step at N: CMake's builds join make's job
+# server and ctest runs N tests at once. Without -j both use every core.
+make_jobs = $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS)))
+JOBS ?= $(or $(make_jobs),$(shell nproc))
+cmake_jobs = $(if $(filter -j%,$(MAKEFLAGS)),,-j$(JOBS))
+MAKEFLAGS += --no-print-directory
 KERNEL ?=
 PAYLOAD ?=
 # Passed to the payload tool, e.g. PAYLOAD_OPTIONS="--lc 3 --lp 0".
 PAYLOAD_OPTIONS ?=
-IMAGE ?= $(BUILD)/loader.elf
+# no: embed the payload as it is, even one the loader refuses (to see the
+# loader's own refusals on a board).
+PAYLOAD_CHECK ?= yes
+IMAGE ?=
 # make run shows the whole boot, the kernel's own output included.
 EMULATOR_OPTIONS ?= --run-kernel
 FUZZ_SECONDS ?= 600
@@ -36,6 +48,56 @@ step := @true
 endif
 # A path as the step line shows it: inside the build directory if it is there.
 shown = $(patsubst $(BUILD)/%,%,$(1))
+
+# ---- what to build from -----------------------------------------------------
+# The delivered files. A build that makes the image removes them before it
+# starts and writes them again only when every step and check has passed,
+# so none of them outlives a failed build.
+OUTPUTS := $(BUILD)/loader.elf $(BUILD)/loader.bin $(BUILD)/loader.map
+goals := $(or $(MAKECMDGOALS),all)
+builds_image := $(filter all test bench $(if $(IMAGE),,run) $(OUTPUTS),$(goals))
+
+# make run with no kernel or payload boots what the last build was made from.
+ifeq ($(goals)$(KERNEL)$(PAYLOAD)$(IMAGE),run)
+-include $(BUILD)/payload.settings
+endif
+
+comma := ,
+# Why a path given on the command line cannot be used, if it cannot.
+path_fault = $(if $(word 2,$(2)),$(call space_fault,$(1),$(2)),$(if $(wildcard $(2)),$(if \
+    $(wildcard $(2)/.),$(1) $(2) is a directory$(comma) not a file),$(1) $(2): no such file))
+space_fault = $(1) '$(2)': make cannot carry a path with a space$(comma) so rename it or link to it
+payload_fault = $(or \
+    $(if $(filter-out yes no,$(PAYLOAD_CHECK)),PAYLOAD_CHECK=$(PAYLOAD_CHECK): give yes or no), \
+    $(if $(and $(KERNEL),$(PAYLOAD)),KERNEL and PAYLOAD given together: give one of them), \
+    $(if $(KERNEL),$(call path_fault,KERNEL,$(KERNEL))), \
+    $(if $(PAYLOAD),$(call path_fault,PAYLOAD,$(PAYLOAD))))
+input_fault := $(or $(if $(builds_image),$(payload_fault)), \
+    $(if $(and $(IMAGE),$(filter run,$(goals))),$(call path_fault,IMAGE,$(IMAGE))))
+
+ifneq ($(builds_image),)
+$(shell rm -f $(OUTPUTS))
+endif
+ifneq ($(input_fault),)
+$(shell printf '%s\n' '$(subst ','\'',$(input_fault))' >&2)
+# Question mode runs no recipe and exits 1 without a word of make's own,
+# so the line above is all that a refused build prints.
+MAKEFLAGS += -q
+else ifneq ($(builds_image),)
+# What the payload is made from, rewritten only when it changes, so another
+# KERNEL, PAYLOAD or setting rebuilds the image and the same ones do not.
+make_literal = $(subst #,\#,$(subst $$,$$$$,$(1)))
+define payload_settings
+KERNEL := $(call make_literal,$(if $(KERNEL),$(abspath $(KERNEL))))
+PAYLOAD := $(call make_literal,$(if $(PAYLOAD),$(abspath $(PAYLOAD))))
+PAYLOAD_OPTIONS := $(call make_literal,$(PAYLOAD_OPTIONS))
+PAYLOAD_CHECK := $(PAYLOAD_CHECK)
+endef
+ifneq ($(file <$(BUILD)/payload.settings),$(payload_settings))
+$(shell mkdir -p $(BUILD))
+$(file >$(BUILD)/payload.settings,$(payload_settings))
+endif
+endif
 
 # The addresses the image is built for, as the board constants give them.
 board_constant = $(shell sed -n 's/^\#define $(1)[[:space:]]*//p' $(ROOT)/board/board_constants.h)
@@ -61,6 +123,7 @@ TARGET_OBJECTS := $(patsubst $(ROOT)/%.cpp,$(BUILD)/target/%.o,$(TARGET_CXX_SOUR
                   $(patsubst $(ROOT)/%.S,$(BUILD)/target/%.o,$(TARGET_ASM_SOURCES))
 
 PAYLOAD_TOOL := $(HOST_BUILD)/tools/payload_tool
+PAYLOAD_CHECKER := $(HOST_BUILD)/tools/payload_check
 ELF_WRAP := $(HOST_BUILD)/tools/elf_wrap
 BOARD_EMULATOR := $(HOST_BUILD)/tools/board_emulator
 DEMO_KERNEL := $(BUILD)/demo_kernel.bin
@@ -68,11 +131,9 @@ DEMO_KERNEL := $(BUILD)/demo_kernel.bin
 .PHONY: all run test fuzz bench packages host-tools clean FORCE
 .DELETE_ON_ERROR:
 
-all: $(BUILD)/loader.elf $(BUILD)/loader.bin
+all: $(OUTPUTS)
 	@printf 'loader: code and strings %d bytes (budget %d), image %d bytes\n' \
 	    $(call code_and_strings) $(CODE_AND_STRINGS_BUDGET) $$(stat -c %s $(BUILD)/loader.bin)
-	@test $(call code_and_strings) -le $(CODE_AND_STRINGS_BUDGET) || \
-	    { echo "loader: code and strings exceed $(CODE_AND_STRINGS_BUDGET) bytes" >&2; exit 1; }
 
 # Everything before the payload: the link-time payload start less the link address.
 code_and_strings = $$(( 0x$$($(CROSS)nm $(BUILD)/loader.linked.elf | awk '$$3 == "payload_start" { print substr($$1, length($$1) - 7) }') - $(LINK_ADDRESS) ))
@@ -96,30 +157,36 @@ host-tools: ;
 else
 host-tools: FORCE $(HOST_BUILD)/CMakeCache.txt
 	$(step) CMAKE "host tools"
-	$(Q)cmake --build $(HOST_BUILD) --target payload_tool elf_wrap \
-	    $(if $(filter run,$(MAKECMDGOALS)),board_emulator) -j$(JOBS) >/dev/null
+	+$(Q)cmake --build $(HOST_BUILD) --target payload_tool payload_check elf_wrap \
+	    $(if $(filter run,$(MAKECMDGOALS)),board_emulator) $(cmake_jobs) >/dev/null
 endif
-$(PAYLOAD_TOOL) $(ELF_WRAP) $(BOARD_EMULATOR): host-tools ;
+$(PAYLOAD_TOOL) $(PAYLOAD_CHECKER) $(ELF_WRAP) $(BOARD_EMULATOR): host-tools ;
 
 # ---- payload --------------------------------------------------------------
-# The payload's source and options, rewritten only when they change, so a
-# different KERNEL or PAYLOAD rebuilds the image and an unchanged one does not.
-PAYLOAD_SOURCE := $(if $(PAYLOAD),payload $(abspath $(PAYLOAD)),kernel $(abspath $(or $(KERNEL),$(DEMO_KERNEL))) $(PAYLOAD_OPTIONS))
-$(BUILD)/payload.source: FORCE
-	@mkdir -p $(@D)
-	@echo '$(PAYLOAD_SOURCE)' | cmp -s - $@ || echo '$(PAYLOAD_SOURCE)' > $@
+# The payload check decodes the payload with the loader's own code, so an
+# image that could only halt on the board is never handed over.
+checked = $(filter yes,$(PAYLOAD_CHECK))
+unchecked_note = $(if $(checked),, (unchecked))
 
 ifneq ($(PAYLOAD),)
-$(BUILD)/payload.lzma: $(PAYLOAD) $(BUILD)/payload.source | packages
-	@size=$$(stat -c %s $<); if [ $$size -lt 13 ]; then \
-	    echo "payload $< is $$size bytes, shorter than its 13-byte header" >&2; \
-	    rm -f $(BUILD)/loader.elf $(BUILD)/loader.bin $(BUILD)/loader.map; exit 1; fi
-	$(step) COPY $(call shown,$@)
+$(BUILD)/payload.lzma: $(PAYLOAD) $(BUILD)/payload.settings $(if $(checked),$(PAYLOAD_CHECKER)) | packages
+	@rm -f $@
+ifneq ($(checked),)
+	$(step) CHECK $<
+	$(Q)$(PAYLOAD_CHECKER) $<
+endif
+	$(step) COPY "$(call shown,$@)$(unchecked_note)"
 	$(Q)cp $< $@
 else
-$(BUILD)/payload.lzma: $(or $(KERNEL),$(DEMO_KERNEL)) $(PAYLOAD_TOOL) $(BUILD)/payload.source
-	$(step) LZMA $(call shown,$@)
+# Checked against the kernel too: it must decode to that kernel, byte for byte.
+$(BUILD)/payload.lzma: $(or $(KERNEL),$(DEMO_KERNEL)) $(PAYLOAD_TOOL) $(PAYLOAD_CHECKER) \
+                       $(BUILD)/payload.settings
+	$(step) LZMA "$(call shown,$@)$(unchecked_note)"
 	$(Q)$(PAYLOAD_TOOL) $(PAYLOAD_OPTIONS) $< $@
+ifneq ($(checked),)
+	$(step) CHECK $(call shown,$@)
+	$(Q)$(PAYLOAD_CHECKER) $@ $<
+endif
 endif
 
 # ---- demo kernel ------------------------------------------------------------
@@ -152,13 +219,17 @@ $(BUILD)/loader.ld: $(ROOT)/image/loader.ld.S $(ROOT)/board/board_constants.h | 
 	$(Q)$(CROSS)cpp -P -undef -nostdinc -I$(ROOT) $< -o $@
 
 # A section the layout does not place is an error, so nothing can fall out
-# of the delivered file unseen.
+# of the delivered file unseen. An image over the code budget is no image.
 $(BUILD)/loader.linked.elf: $(TARGET_OBJECTS) $(BUILD)/loader.ld
 	$(step) LD $(call shown,$@)
 	$(Q)$(CROSS)ld -EB -nostdlib --build-id=none --no-warn-rwx-segments --orphan-handling=error \
-	    -T $(BUILD)/loader.ld -Map $(BUILD)/loader.map -o $@ $(TARGET_OBJECTS)
+	    -T $(BUILD)/loader.ld -Map $(BUILD)/loader.linked.map -o $@ $(TARGET_OBJECTS)
+	@test $(call code_and_strings) -le $(CODE_AND_STRINGS_BUDGET) || \
+	    { echo "loader: code and strings of $(call code_and_strings) bytes exceed the budget of" \
+	          "$(CODE_AND_STRINGS_BUDGET)" >&2; exit 1; }
 
 $(BUILD)/loader.map: $(BUILD)/loader.linked.elf
+	$(Q)cp $(BUILD)/loader.linked.map $@
 
 $(BUILD)/loader.bin: $(BUILD)/loader.linked.elf
 	$(step) OBJCOPY $(call shown,$@)
@@ -171,21 +242,28 @@ $(BUILD)/loader.elf: $(BUILD)/loader.bin $(ELF_WRAP)
 -include $(TARGET_OBJECTS:.o=.d)
 
 # ---- running and testing ----------------------------------------------------
+# A file that is not an ELF file is a flat image, placed at the load address.
 # A hand-off (0) and the kernel's own end (10) are the good outcomes.
-run: $(if $(filter $(BUILD)/loader.elf,$(IMAGE)),all) $(BOARD_EMULATOR)
-	@$(BOARD_EMULATOR) $(EMULATOR_OPTIONS) $(IMAGE); outcome=$$?; \
+run_image = $(or $(IMAGE),$(BUILD)/loader.elf)
+run: $(if $(IMAGE),,all) $(BOARD_EMULATOR)
+	@[ "$$(head -c 4 '$(run_image)' | od -An -tx1 | tr -d ' \n')" = 7f454c46 ] || \
+	    flat="--flat --load-address $(KERNEL_LOAD_ADDRESS)"; \
+	$(BOARD_EMULATOR) $(EMULATOR_OPTIONS) $$flat '$(run_image)'; outcome=$$?; \
 	    [ $$outcome -eq 0 ] || [ $$outcome -eq 10 ] || exit $$outcome
 
+# The tests run make themselves, each with its own flags: none of this
+# make's, whose job server they are not part of.
+without_make_variables := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL
 test: all $(HOST_BUILD)/CMakeCache.txt
-	cmake --build $(HOST_BUILD) -j$(JOBS)
-	cd $(HOST_BUILD) && ctest --output-on-failure -j$(JOBS)
+	+cmake --build $(HOST_BUILD) $(cmake_jobs)
+	cd $(HOST_BUILD) && $(without_make_variables) ctest --output-on-failure -j$(JOBS)
 
 # The fuzzer is built with clang; tests/fuzz/run_fuzz.sh owns how.
 fuzz: | packages
 	bash $(ROOT)/tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS)
 
 bench: all $(HOST_BUILD)/CMakeCache.txt
-	cmake --build $(HOST_BUILD) -j$(JOBS)
+	+cmake --build $(HOST_BUILD) $(cmake_jobs)
 	bash $(ROOT)/bench/run_bench.sh
 
 clean:

@@ -6,10 +6,10 @@ set(boot_scenarios
     reference slow-uart at-link-address image-end cp0-entry-values cache-lines writeback-lines
     refused-properties refused-size data-errors end-marker full-room wide-context)
 foreach(scenario IN LISTS boot_scenarios)
-    add_test(NAME boot_${scenario}
+    add_test(NAME boot.${scenario}
              COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/boot_scenarios.py
                      --root ${CMAKE_SOURCE_DIR} --host-build ${CMAKE_BINARY_DIR} ${scenario})
-    set_tests_properties(boot_${scenario} PROPERTIES TIMEOUT 900)
+    set_tests_properties(boot.${scenario} PROPERTIES TIMEOUT 900)
 endforeach()
 
 # The payload of lc 8, lp 4 that liblzma cannot encode.

@@ -132,14 +132,17 @@ class Image:
         return os.path.join(self.directory, "loader.bin")
 
 
-def build_image(name, payload):
+def build_image(name, payload, payload_check=True):
+    """The image around payload; payload_check=False for a payload the
+    loader refuses or fails on, which the build would otherwise refuse."""
     directory = os.path.join(Tools.work, "image-" + name)
     os.makedirs(directory, exist_ok=True)
     payload_path = os.path.join(directory, "input.lzma")
     with open(payload_path, "wb") as f:
         f.write(payload)
+    check = [] if payload_check else ["PAYLOAD_CHECK=no"]
     run(["make", "-s", "-C", Tools.root, f"BUILD={directory}", f"HOST_BUILD={Tools.host}",
-         f"PAYLOAD={payload_path}", "BUILD_HOST_TOOLS=no", f"{directory}/loader.elf"])
+         f"PAYLOAD={payload_path}", "BUILD_HOST_TOOLS=no", *check, f"{directory}/loader.elf"])
     nm = run(["mips-linux-gnu-nm", os.path.join(directory, "loader.linked.elf")], text=True)
     symbols = {}
     for line in nm.stdout.splitlines():
@@ -309,9 +312,9 @@ DEMO_LINE = re.compile(rb"a0=([0-9a-f]{8}) a1=([0-9a-f]{8}) a2=([0-9a-f]{8}) a3=
                        rb"config=([0-9a-f]{8}) size=[0-9a-f]{8} crc=([0-9a-f]{8})")
 
 
-# Start-up's CP0 Status and Config from the board's own at entry (0x20400004
+# Start-up's CP0 Status and Config from the board's own at entry (0x00400004
 # and 0x80008482).
-KERNEL_STATUS, KERNEL_CONFIG = 0x30400000, 0x80008483
+KERNEL_STATUS, KERNEL_CONFIG = 0x10400000, 0x80008483
 
 
 def expect_demo_kernel_line(kernel_output, image, kernel_path, status=KERNEL_STATUS,
@@ -476,11 +479,11 @@ def scenario_image_end():
 # Status and Config at entry, and what start-up writes into them: CU0 set,
 # IE, EXL, ERL and KSU cleared; K0 = 3; every other bit kept.
 CP0_CASES = [
-    (0x20400004, 0x80008482, 0x30400000, 0x80008483),  # the board's own
+    (0x00400004, 0x80008482, 0x10400000, 0x80008483),  # the board's own
     (0x0040FF1F, 0xAAAAAAAA, 0x1040FF00, 0xAAAAAAAB),  # BEV, IM7..IM0, KSU, ERL, EXL, IE; K0 2
     (0x10000000, 0xFFFFFFFF, 0x10000000, 0xFFFFFFFB),  # CU0 alone; K0 7 and all else set
-    (0x2000FF01, 0x12345673, 0x3000FF00, 0x12345673),  # interrupts on (the board raises none)
-    (0x3778FF1F, 0x00000002, 0x3778FF00, 0x00000003),  # every bit the core's Status has
+    (0x0000FF01, 0x12345673, 0x1000FF00, 0x12345673),  # interrupts on (the board raises none)
+    (0x1378FF1F, 0x00000002, 0x1378FF00, 0x00000003),  # every bit the core's Status has
 ]
 
 
@@ -521,7 +524,8 @@ def scenario_cache_lines():
 
 
 def halted(name, payload, console, kernel_untouched=True, trace=False):
-    image = build_image(name, payload)
+    """A boot the loader stops, its payload refused or failing."""
+    image = build_image(name, payload, payload_check=False)
     result = boot(image, name, trace=trace)
     expect_equal(result.code, EXIT_HALT, f"{name}: outcome ({result.summary.strip()})")
     expect_equal(result.console, wire(console), f"{name}: console")

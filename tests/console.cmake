@@ -8,4 +8,4 @@ add_executable(console_tests
     tests/console_format_number_test.cpp
     tests/console_lp_print_test.cpp)
 target_link_libraries(console_tests PRIVATE loader_logic platform_doubles GTest::gtest_main)
-gtest_discover_tests(console_tests)
+gtest_discover_tests(console_tests TEST_PREFIX console.)

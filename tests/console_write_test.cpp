@@ -9,10 +9,16 @@
 namespace {
 
 struct run_case {
+    std::string description;
     std::string run;  // the bytes in memory, possibly more than the count
     std::int32_t count;
     std::string wire;
 };
+
+std::ostream& operator<<(std::ostream& out, const run_case& each)
+{
+    return out << each.description;
+}
 
 std::string bytes(std::initializer_list<std::uint8_t> values)
 {
@@ -34,23 +40,26 @@ TEST_P(ConsoleWrite, SendsTheRunWithCrAfterEveryLf)
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ConsoleWrite,
-    ::testing::Values(run_case{bytes({0x00}), 1, ""},  // the end mark
-                      run_case{bytes({0x00, 0x41}), 1, ""},
-                      run_case{bytes({0x41}), 1, bytes({0x41})},
-                      run_case{bytes({0x0a}), 1, bytes({0x0a, 0x0d})},
-                      run_case{bytes({0x0d}), 1, bytes({0x0d})},
-                      run_case{"xyz", 0, ""},
-                      run_case{bytes({0x41, 0x42}), -1, ""},
-                      run_case{bytes({0x41, 0x42}), INT_MIN, ""},
-                      run_case{bytes({0x00, 0x41}), 2, bytes({0x00, 0x41})},
-                      run_case{bytes({0x41, 0x00}), 2, bytes({0x41, 0x00})},
-                      run_case{bytes({0x0a, 0x0a}), 2, bytes({0x0a, 0x0d, 0x0a, 0x0d})},
-                      run_case{bytes({0x61, 0x0d, 0x0a, 0x62}), 4,
-                               bytes({0x61, 0x0d, 0x0a, 0x0d, 0x62})},
-                      run_case{"abcdef", 3, "abc"},
-                      run_case{bytes({0x80, 0xff, 0x7f}), 3, bytes({0x80, 0xff, 0x7f})},
-                      run_case{"done!\n", 6, "done!\n\r"},
-                      run_case{"fatal error in lp_Print!", 24, "fatal error in lp_Print!"}));
+    ::testing::Values(
+        run_case{"NUL alone is the end mark", bytes({0x00}), 1, ""},
+        run_case{"NUL alone with a byte past the count", bytes({0x00, 0x41}), 1, ""},
+        run_case{"one byte", bytes({0x41}), 1, bytes({0x41})},
+        run_case{"LF alone", bytes({0x0a}), 1, bytes({0x0a, 0x0d})},
+        run_case{"CR alone", bytes({0x0d}), 1, bytes({0x0d})},
+        run_case{"count of zero", "xyz", 0, ""},
+        run_case{"count of -1", bytes({0x41, 0x42}), -1, ""},
+        run_case{"count of INT_MIN", bytes({0x41, 0x42}), INT_MIN, ""},
+        run_case{"NUL then a byte", bytes({0x00, 0x41}), 2, bytes({0x00, 0x41})},
+        run_case{"a byte then NUL", bytes({0x41, 0x00}), 2, bytes({0x41, 0x00})},
+        run_case{"two LFs", bytes({0x0a, 0x0a}), 2, bytes({0x0a, 0x0d, 0x0a, 0x0d})},
+        run_case{"CR LF inside text", bytes({0x61, 0x0d, 0x0a, 0x62}), 4,
+                 bytes({0x61, 0x0d, 0x0a, 0x0d, 0x62})},
+        run_case{"count shorter than the text", "abcdef", 3, "abc"},
+        run_case{"bytes at the signed char edges", bytes({0x80, 0xff, 0x7f}), 3,
+                 bytes({0x80, 0xff, 0x7f})},
+        run_case{"text ending in LF", "done!\n", 6, "done!\n\r"},
+        run_case{"overflow message", "fatal error in lp_Print!", 24,
+                 "fatal error in lp_Print!"}));
 
 TEST(ConsoleWriteRun, NothingIsReadForACountOfZeroOrLess)
 {

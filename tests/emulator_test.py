@@ -207,24 +207,39 @@ class OutcomeTest(EmulatorCase):
                 self.assertEqual(int(match.group(2), 16),
                                  expected_pc if address is None else address, errors)
 
-    def test_usage_and_file_errors(self):
+    def test_usage_and_file_errors_name_the_word_at_fault(self):
         stub = self.stub("uart_bytes.S")
-        for arguments in (["--bogus", stub.flat], [], ["--flat", self.path("missing")],
-                          ["--ram-size", "5000", stub.flat],
-                          ["--ram-size", hex(0x18001000), stub.flat],
-                          ["--flat", "--load-address", "0x83fffff0", stub.flat],
-                          ["--flat", "--load-address", "0x00060000", stub.flat],
-                          [stub.flat],  # not an ELF file
-                          ["--args", "1,2,3", stub.flat],
-                          ["--status", "0x80000000", stub.flat]):  # CU3: not on this core
+        fits_not = "bytes at 0x{:08x} do not fit in RAM".format
+        cases = [  # arguments, what the first line of the message says
+            (["--bogus", stub.flat], "unexpected argument '--bogus'"),
+            (["xyzzy", stub.elf], "unexpected argument 'xyzzy'"),
+            (["--flat", "--bogus"], "unexpected argument '--bogus'"),
+            ([], "no image given"),
+            (["--flat"], "no image given"),
+            (["--status"], "--status: no value given"),
+            (["--status", stub.elf], "--status: no value given"),  # not the image as its value
+            (["--ram-size", "--flat", stub.flat], "--ram-size: no value given"),
+            (["--flat", self.path("missing")], "cannot read " + self.path("missing")),
+            (["--ram-size", "5000", stub.flat], "--ram-size: a multiple of 4096"),
+            (["--ram-size", hex(0x18001000), stub.flat], "--ram-size: bad number '0x18001000'"),
+            (["--flat", "--load-address", "0x83fffff0", stub.flat], fits_not(0x83fffff0)),
+            (["--flat", "--load-address", "0x00060000", stub.flat], fits_not(0x00060000)),
+            ([stub.flat], "not an ELF file; for a flat image give --flat, and --load-address"),
+            (["--flat", stub.elf], "an ELF file, loaded by its program headers: drop --flat"),
+            (["--args", "1,2,3", stub.flat], "--args: four values"),
+            (["--status", "0x80000000", stub.flat], "--status: the core's Status has only"),  # CU3
+        ]
+        for arguments, text in cases:
             with self.subTest(arguments=arguments):
-                self.assertEqual(emulate(*arguments)[0], 2)
+                code, _, errors = emulate(*arguments)
+                self.assertEqual(code, 2, errors)
+                self.assertIn(text, errors.splitlines()[0])
 
 
 class MemoryTest(EmulatorCase):
     def run_load_place(self, *arguments):
         dump = self.path("ram")
-        code, _, errors = emulate(*arguments, "--dump-ram", dump)
+        code, _, errors = emulate("--dump-ram", dump, *arguments)
         self.assertEqual(code, 11, errors)
         with open(dump, "rb") as ram:
             return ram.read()
@@ -304,7 +319,7 @@ class TraceAndCountTest(EmulatorCase):
         stub = self.stub("cp0_moves.S")
         # Status and Config at entry, then Config after writing 0 and all ones:
         # only K0 changes.
-        board = [0x20400004, 0x80008482, 0x80008480, 0x80008487]
+        board = [0x00400004, 0x80008482, 0x80008480, 0x80008487]
         given = [0x0040ff1f, 0x12345670, 0x12345670, 0x12345677]
         entry = ["--status", "0x0040ff1f", "--config", "0x12345670"]
         for arguments, words in (([], board), (["--trace", self.path("trace")], board),
@@ -340,6 +355,57 @@ class TraceAndCountTest(EmulatorCase):
                                             ("total", str(sum(counts)))])
 
 
+class CoreTest(EmulatorCase):
+    """CP0 as the 74Kc shows it: the engine's core has an FPU, the 74Kc none."""
+
+    READ_STATUS = "AFTER=mfc0 $t1, $12"
+
+    def stored_words(self, *defines, options=()):
+        stub = self.stub("status_fpu.S", *defines)
+        code, _, errors = emulate("--flat", "--dump-ram", self.path("ram"), *options, stub.flat)
+        self.assertEqual(code, 11, errors)
+        with open(self.path("ram"), "rb") as ram:
+            ram.seek(0x100000)
+            read = ram.read(8)
+        return int.from_bytes(read[:4], "big"), int.from_bytes(read[4:], "big")
+
+    def test_status_and_config1_as_read(self):
+        cases = [  # defines, options, Status read at `after`
+            ((), (), 0x1040ff00),  # written 0x3440ff00: CU1 and FR dropped
+            (("IN_DELAY_SLOT",), (), 0x1040ff00),
+            (("NO_WRITE",), (), 0x00400004),  # the 74Kc out of reset
+            (("NO_WRITE",), ("--status", "0x12"), 0x00000012),  # user KSU under EXL
+            (("NO_WRITE",), ("--status", "0x14"), 0x00000014),  # and under ERL
+            (("NO_WRITE",), ("--status", "0x00400004"), 0x00400004),
+        ]
+        for defines, options, status in cases:
+            with self.subTest(defines=defines, options=options):
+                words = self.stored_words(self.READ_STATUS, *defines, options=options)
+                # Config1 as the engine has it, less FP (bit 0)
+                self.assertEqual([f"{word:08x}" for word in words], [f"{status:08x}", "9e190c8e"])
+
+    def test_coprocessor_1_instructions_fault(self):
+        for instruction in ("mfc1 $t1, $f0", "lwc1 $f0, 0($t0)"):
+            for where in ((), ("IN_DELAY_SLOT",), ("NO_WRITE",)):
+                with self.subTest(instruction=instruction, where=where):
+                    stub = self.stub("status_fpu.S", "AFTER=" + instruction, *where)
+                    result = emulate("--flat", stub.flat)
+                    after = stub.symbols["after"]
+                    self.assertOutcome(result, 12, f"fault: pc={after:08x} address={after:08x} "
+                                                   "coprocessor unusable")
+
+    def test_entry_status_the_core_cannot_have(self):
+        stub = self.stub("status_fpu.S", self.READ_STATUS, "NO_WRITE")
+        not_kernel = "--status: not kernel mode: KSU (bits 4 and 3) set with neither EXL nor ERL"
+        no_such_bits = "--status: the core's Status has only the bits 0x1378ff1f"
+        for status, message in (("0x10", not_kernel), ("0x08", not_kernel),
+                                ("0x20000000", no_such_bits),  # CU1
+                                ("0x04000000", no_such_bits)):  # FR
+            with self.subTest(status=status):
+                code, _, errors = emulate("--status", status, "--flat", stub.flat)
+                self.assertEqual((code, errors.splitlines()[0]), (2, "board_emulator: " + message))
+
+
 LINE = re.compile(rb"demo kernel: a0=(\w{8}) a1=(\w{8}) a2=(\w{8}) a3=(\w{8}) t9=(\w{8}) "
                   rb"sp=(\w{8}) status=(\w{8}) config=(\w{8}) size=(\w{8}) crc=(\w{8})\n\r")
 
@@ -372,7 +438,7 @@ class DemoKernelTest(EmulatorCase):
                 self.assertIsNotNone(match, console)
                 values = [int(field, 16) for field in match.groups()]
                 self.assertEqual(values[:6], [*ARGS, 0x80060000, 0x81cce8d0])
-                self.assertEqual(values[6:8], [0x20400004, 0x80008482])  # the board's entry state
+                self.assertEqual(values[6:8], [0x00400004, 0x80008482])  # the board's entry state
                 self.assertEqual(values[8], len(contents))
                 self.assertEqual(int.from_bytes(contents[8:12], "big"), len(contents))
                 self.assertEqual(values[9], zlib.crc32(contents))

@@ -15,10 +15,11 @@ gtest_discover_tests(foundation_payload_tool_test TEST_PREFIX foundation.)
 # host tools of this build tree. The tests share one lock because each
 # make also brings this tree's tools up to date.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-foreach(test_class LinkLayoutTest DeliveredFileTest ElfWrapTest ReproducibleBuildTest)
-    add_test(NAME foundation_image.${test_class}
+foreach(test_class LinkLayoutTest BuildRefusalTest PayloadCheckTest RunTest DeliveredFileTest ElfWrapTest
+                   ReproducibleBuildTest)
+    add_test(NAME foundation.image.${test_class}
         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/foundation_image_test.py
             --root ${CMAKE_SOURCE_DIR} --host-build ${CMAKE_BINARY_DIR}
             --elf-wrap $<TARGET_FILE:elf_wrap> ${test_class})
-    set_tests_properties(foundation_image.${test_class} PROPERTIES RESOURCE_LOCK host_tools_build)
+    set_tests_properties(foundation.image.${test_class} PROPERTIES RESOURCE_LOCK host_tools_build)
 endforeach()

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The built image: its link layout for chosen payload lengths, the
-delivered ELF file read back field by field, the refusal of a payload
-shorter than its header, and reproducible builds.
+delivered ELF file read back field by field, the build's refusals of what
+cannot make a bootable image (each leaving no delivered file behind), the
+payload check, the run target, and reproducible builds.
 
 Drives the top-level Makefile into private build directories:
     foundation_image_test.py --root SRC --host-build HOST --elf-wrap TOOL [unittest args]
 """
 
 import argparse
+import lzma
 import os
 import random
 import shutil
@@ -20,7 +22,9 @@ from pathlib import Path
 
 LINK_ADDRESS = 0x81800000
 LOAD_ADDRESS = 0x80060000
+KERNEL_ROOM = 0x017A0000
 HEADER_SIZE = 13
+OUTPUTS = ("loader.elf", "loader.bin", "loader.map")
 
 ROOT = HOST_BUILD = ELF_WRAP = None
 
@@ -29,13 +33,13 @@ def align(value, boundary):
     return (value + boundary - 1) // boundary * boundary
 
 
-def make(build, root=None, **variables):
+def make(build, *goals, root=None, jobs=8, **variables):
     """Runs make into build with the given variables; returns the result."""
     # A make test run must not leak its own command-line variables in.
     environment = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
-    arguments = ["make", "-C", str(root or ROOT), "-j8", f"BUILD={build}", f"HOST_BUILD={HOST_BUILD}"]
-    arguments += [f"{name}={value}" for name, value in variables.items()]
-    return subprocess.run(arguments, env=environment, capture_output=True, text=True)
+    arguments = ["make", f"-j{jobs}", f"BUILD={build}", f"HOST_BUILD={HOST_BUILD}"]
+    arguments += [f"{name}={value}" for name, value in variables.items()] + list(goals)
+    return subprocess.run(arguments, cwd=root or ROOT, env=environment, capture_output=True, text=True)
 
 
 def build_image(build, **variables):
@@ -59,9 +63,13 @@ def link_symbols(build):
 
 def crafted_payload(length, seed):
     """A payload of exactly length bytes; its content matters to no check
-    but the byte-for-byte placement."""
+    but the byte-for-byte placement, so it is built unchecked."""
     header = bytes([0x6D, 0, 0, 0x80, 0]) + struct.pack("<Q", 1000)
     return header + random.Random(seed).randbytes(length - HEADER_SIZE)
+
+
+def with_size(payload, size):
+    return payload[:5] + struct.pack("<Q", size) + payload[13:]
 
 
 class ScratchTest(unittest.TestCase):
@@ -84,7 +92,7 @@ class LinkLayoutTest(ScratchTest):
         with tempfile.TemporaryDirectory(prefix="foundation_probe_") as scratch:
             payload = Path(scratch) / "probe.lzma"
             payload.write_bytes(crafted_payload(HEADER_SIZE, 0))
-            probe = build_image(Path(scratch) / "build", PAYLOAD=payload)
+            probe = build_image(Path(scratch) / "build", PAYLOAD=payload, PAYLOAD_CHECK="no")
             cls.before_payload = link_symbols(probe)["payload_start"] - LINK_ADDRESS
 
     def check_layout(self, gap, smallest_length):
@@ -97,7 +105,8 @@ class LinkLayoutTest(ScratchTest):
             end_in_line = (32 - gap) % 32
             image_length = align(smallest_length - end_in_line, 32) + end_in_line
             payload = crafted_payload(image_length - before_payload, gap)
-            build = build_image(self.dir / "build", PAYLOAD=self.write("payload.lzma", payload))
+            build = build_image(self.dir / "build", PAYLOAD=self.write("payload.lzma", payload),
+                                PAYLOAD_CHECK="no")
             symbols = link_symbols(build)
             if symbols["payload_start"] - LINK_ADDRESS == before_payload:
                 break
@@ -139,15 +148,6 @@ class LinkLayoutTest(ScratchTest):
         self.assertEqual((symbols["image_end"], symbols["global_block_start"], symbols["stack_top"]),
                          (0x81CCC8A6, 0x81CCC8C0, 0x81CCE8E0))
 
-    def test_payload_shorter_than_its_header_is_refused_and_removes_the_outputs(self):
-        build = build_image(self.dir / "short", PAYLOAD=self.write("good.lzma", crafted_payload(HEADER_SIZE, 1)))
-        short = self.write("short.lzma", bytes(12))
-        result = make(build, PAYLOAD=short)
-        self.assertNotEqual(result.returncode, 0)
-        self.assertIn(f"payload {short} is 12 bytes, shorter than its 13-byte header", result.stderr)
-        for output in ("loader.elf", "loader.bin", "loader.map"):
-            self.assertFalse((build / output).exists(), output)
-
     def test_a_section_the_layout_does_not_place_fails_the_link(self):
         # A copy of the tree with one more object, whose section would
         # otherwise land behind the image and be dropped from loader.bin.
@@ -157,10 +157,194 @@ class LinkLayoutTest(ScratchTest):
             'asm(".section .unplaced, \\"a\\"\\n.word 1\\n.previous");\n')
         payload = self.write("payload.lzma", crafted_payload(HEADER_SIZE, 2))
         build = self.dir / "build"
-        result = make(build, root=tree, PAYLOAD=payload, BUILD_HOST_TOOLS="no")
+        result = make(build, root=tree, PAYLOAD=payload, PAYLOAD_CHECK="no", BUILD_HOST_TOOLS="no")
         self.assertNotEqual(result.returncode, 0)
         self.assertIn(".unplaced", result.stderr)
         self.assertFalse((build / "loader.bin").exists())
+
+
+def payload_tool(kernel, payload, *options):
+    subprocess.run([str(HOST_BUILD / "tools" / "payload_tool"), *options, str(kernel), str(payload)],
+                   check=True)
+    return payload.read_bytes()
+
+
+class BuildRefusalTest(ScratchTest):
+    """Every input that cannot make an image the loader boots is refused with
+    one line that says why, and a refused or failed build leaves none of the
+    delivered files behind, also where a good build made them before."""
+
+    def setUp(self):
+        super().setUp()
+        self.kernel = self.write("kernel.bin", random.Random(11).randbytes(3000) * 2)
+        self.good = payload_tool(self.kernel, self.dir / "good.lzma")
+        self.build = self.dir / "build"
+
+    def bad_inputs(self):
+        d, good = self.dir, self.good
+        (d / "directory").mkdir()
+        (d / "with space.bin").write_bytes(self.kernel.read_bytes())
+        write = self.write
+        # A payload tool that compresses another kernel of the same length.
+        other = bytearray(self.kernel.read_bytes())
+        other[100] ^= 1
+        wrong = payload_tool(write("other.bin", bytes(other)), d / "wrong.lzma")
+        wrong_tool = write("wrong_tool", f"#!/bin/sh\nfor out; do :; done; cp {d}/wrong.lzma \"$out\"\n".encode())
+        wrong_tool.chmod(0o755)
+        # variables, the line printed (a regular expression), whether it is
+        # all that is printed (refused before any step runs)
+        return [
+            ({"KERNEL": d / "missing.bin"}, f"KERNEL {d}/missing.bin: no such file", True),
+            ({"KERNEL": d / "directory"}, f"KERNEL {d}/directory is a directory, not a file", True),
+            ({"KERNEL": d / "with space.bin"},
+             f"KERNEL '{d}/with space.bin': make cannot carry a path with a space, so rename it "
+             "or link to it", True),
+            ({"PAYLOAD": d / "missing.lzma"}, f"PAYLOAD {d}/missing.lzma: no such file", True),
+            ({"PAYLOAD": d / "directory"}, "PAYLOAD .* is a directory, not a file", True),
+            ({"KERNEL": self.kernel, "PAYLOAD": d / "good.lzma"},
+             "KERNEL and PAYLOAD given together: give one of them", True),
+            ({"KERNEL": self.kernel, "PAYLOAD_CHECK": "maybe"}, "PAYLOAD_CHECK=maybe: give yes or no", True),
+            ({"KERNEL": write("empty.bin", b"")}, f"payload_tool: kernel {d}/empty.bin is empty", False),
+            ({"KERNEL": write("huge.bin", bytes(KERNEL_ROOM + 1))},
+             f"payload_tool: kernel {d}/huge.bin is 24772609 bytes, more than the 24772608 bytes of room "
+             "below the loader", False),
+            ({"KERNEL": write("same.bin", self.kernel.read_bytes()), "PAYLOAD_TOOL": wrong_tool},
+             f"payload_check: payload .*payload.lzma decodes to other bytes than kernel {d}/same.bin from "
+             "offset 100", False),
+            ({"KERNEL": self.kernel, "PAYLOAD_OPTIONS": "--lc 4 --lp 1"},
+             "payload_tool: lc 4 and lp 1: lc \\+ lp must be at most 4", False),
+            ({"PAYLOAD": write("short.lzma", bytes(12))},
+             f"payload_check: payload {d}/short.lzma is 12 bytes, shorter than its 13-byte header", False),
+            ({"PAYLOAD": write("kernel.xz", lzma.compress(b"kernel", format=lzma.FORMAT_XZ))},
+             "payload_check: payload .*kernel.xz is an .xz file; the loader takes the .lzma format", False),
+            ({"PAYLOAD": write("properties.lzma", bytes([225]) + good[1:])},
+             "payload_check: payload .*properties.lzma has properties byte 225; the loader takes 0 to 224",
+             False),
+            ({"PAYLOAD": write("xz.lzma", lzma.compress(b"kernel" * 100, format=lzma.FORMAT_ALONE))},
+             "payload_check: payload .*xz.lzma does not store the kernel's size .* make KERNEL=<raw kernel> "
+             "writes it", False),
+            ({"PAYLOAD": write("size-0.lzma", with_size(good, 0))},
+             "payload_check: payload .*size-0.lzma announces a kernel of 0 bytes; the loader takes 1 to "
+             "24772608", False),
+            ({"PAYLOAD": write("size-over.lzma", with_size(good, KERNEL_ROOM + 1))},
+             "announces a kernel of 24772609 bytes", False),
+            ({"PAYLOAD": write("high-half.lzma", with_size(good, 1 << 32 | 6000))},
+             "announces a kernel of 4294973296 bytes", False),
+            ({"PAYLOAD": write("truncated.lzma", good[:len(good) // 2])},
+             "payload_check: payload .*truncated.lzma does not decode \\(data error\\): the loader would halt",
+             False),
+            ({"PAYLOAD": write("huge.lzma", good + bytes(KERNEL_ROOM)), "PAYLOAD_CHECK": "no"},
+             "image too long: start-up's copy from the load address would reach the link address", False),
+            ({"KERNEL": write("third.bin", b"third kernel"), "CODE_AND_STRINGS_BUDGET": 100},
+             "loader: code and strings of [0-9]+ bytes exceed the budget of 100", False),
+        ]
+
+    def test_each_refusal_says_why_and_leaves_no_delivered_file(self):
+        for variables, line, alone in self.bad_inputs():
+            with self.subTest(**{k: str(v) for k, v in variables.items()}):
+                build_image(self.build, KERNEL=self.kernel)
+                result = make(self.build, **variables)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertRegex(result.stderr, line)
+                self.assertNotIn("No rule to make target", result.stderr)
+                if alone:
+                    self.assertRegex(result.stderr, f"^{line}\n$")
+                    self.assertEqual(result.stdout, "")
+                for output in OUTPUTS:
+                    self.assertFalse((self.build / output).exists(), output)
+
+    def test_an_unchecked_payload_is_embedded_as_it_is(self):
+        refused = with_size(self.good, 0)
+        payload = self.write("refused.lzma", refused)
+        result = make(self.build, PAYLOAD=payload, PAYLOAD_CHECK="no")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("COPY     payload.lzma (unchecked)", result.stdout)
+        self.assertTrue((self.build / "loader.bin").read_bytes().endswith(refused))
+
+
+class PayloadCheckTest(ScratchTest):
+    """The check, run as a program: a payload that the loader boots passes,
+    and with the kernel given it must decode to exactly that kernel."""
+
+    def check(self, payload, *kernel):
+        return subprocess.run([str(HOST_BUILD / "tools" / "payload_check"), str(payload), *map(str, kernel)],
+                              capture_output=True, text=True)
+
+    def test_the_kernel_it_was_made_from(self):
+        kernel = self.write("kernel.bin", random.Random(5).randbytes(9000) + bytes(1000))
+        payload = self.dir / "kernel.lzma"
+        payload_tool(kernel, payload)
+        other = bytearray(kernel.read_bytes())
+        other[7777] ^= 1
+        # An end marker after 9,000 bytes leaves the last 1,000 unwritten:
+        # zeros, as the kernel's own, must not pass for them.
+        early_end = with_size(lzma.compress(kernel.read_bytes()[:9000], format=lzma.FORMAT_ALONE), 10000)
+        cases = [  # payload, kernel, the line printed (empty: it passes)
+            (payload, kernel, ""),
+            (payload, self.write("other.bin", other), f"decodes to other bytes than kernel .*other.bin "
+                                                      "from offset 7777"),
+            (payload, self.write("longer.bin", kernel.read_bytes() + b"x"),
+             f"announces 10000 bytes, but kernel .*longer.bin has 10001"),
+            (self.write("early-end.lzma", early_end), kernel,
+             "decodes to other bytes than kernel .*kernel.bin from offset 9000"),
+        ]
+        for payload_path, kernel_path, line in cases:
+            with self.subTest(payload=payload_path.name, kernel=kernel_path.name):
+                result = self.check(payload_path, kernel_path)
+                self.assertEqual(result.returncode, 1 if line else 0, result.stderr)
+                if line:
+                    self.assertRegex(result.stderr, f"^payload_check: payload {payload_path} {line}\n$")
+                else:
+                    self.assertEqual(result.stderr, "")
+
+    def test_payloads_the_loader_boots_pass(self):
+        kernel = random.Random(6).randbytes(4000) * 3
+        stream = lzma.compress(kernel, format=lzma.FORMAT_ALONE)
+        cases = {  # what the loader takes as it comes
+            "end marker before the announced size": with_size(stream, len(kernel) + 500),
+            "bytes behind the stream": with_size(stream, len(kernel)) + bytes(64),
+            "largest properties byte": payload_tool(self.write("k.bin", kernel), self.dir / "k.lzma",
+                                                    "--lc", "0", "--lp", "4", "--pb", "4"),
+        }
+        for name, payload in cases.items():
+            with self.subTest(name):
+                result = self.check(self.write("payload.lzma", payload))
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+
+class RunTest(ScratchTest):
+    """make run boots what was built; IMAGE boots a file as it is."""
+
+    def kernel(self, size):
+        demo = self.dir / "demo"
+        build_image(demo)
+        path = self.dir / f"kernel-{size}.bin"
+        subprocess.run([str(HOST_BUILD / "tools" / "pad_kernel"), str(demo / "demo_kernel.bin"), str(size),
+                        str(path)], check=True)
+        return path
+
+    def test_run_boots_the_last_build_and_any_image(self):
+        build = self.dir / "build"
+        build_image(build, KERNEL=self.kernel(100_000))
+        cases = [  # goals and variables, the size the demo kernel reports
+            ((), {}, 100_000),
+            ((), {"KERNEL": self.kernel(50_000)}, 50_000),
+            ((), {"IMAGE": build / "loader.bin"}, 50_000),  # flat, at the load address
+            ((), {"IMAGE": build / "loader.elf"}, 50_000),
+        ]
+        for goals, variables, size in cases:
+            with self.subTest(**{k: str(v) for k, v in variables.items()}):
+                result = make(build, "run", *goals, **variables)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(f"size={size:08x}", result.stdout)
+
+    def test_parallel_build_prints_no_make_noise(self):
+        # A fresh image build, host tools included: CMake's make joins the
+        # job server and says nothing of directories.
+        result = make(self.dir / "build", jobs=3)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for noise in ("jobserver", "forced in submake", "Entering directory", "Leaving directory"):
+            self.assertNotIn(noise, result.stdout + result.stderr)
 
 
 def read_elf(data):

@@ -1,4 +1,5 @@
 # Host programs.
 include(tools/payload_tool.cmake)
+include(tools/payload_check.cmake)
 include(tools/elf_wrap.cmake)
 include(tools/board_emulator.cmake)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/board_emulator/cp0_config.h"
+#include "tools/board_emulator/cp0_status.h"
 #include "tools/board_emulator/hand_off.h"
 #include "tools/board_emulator/instruction_sites.h"
 #include "tools/board_emulator/mips_instruction.h"
@@ -61,12 +62,26 @@ void check_limits(board_session& session, std::uint32_t address)
     }
 }
 
+// Work that an instruction or a translation left for the start of the next
+// block. Every block passes here, so this test stays in line and the work
+// out of it.
+bool has_pending_work(const board_session& session)
+{
+    return session.config_read || session.status_written || !session.translated_blocks.empty();
+}
+
+// True if the block must run afresh.
+bool complete_pending_work(board_session& session, std::uint32_t address, std::uint32_t size)
+{
+    complete_config_read(session);
+    return complete_status_write(session) || has_unhooked_sites(session, address, size);
+}
+
 void on_block(uc_engine*, std::uint64_t start, std::uint32_t size, void* user)
 {
     board_session& session = *static_cast<board_session*>(user);
     const auto address = static_cast<std::uint32_t>(start);
-    complete_config_read(session);
-    if (session.hooks_sites && has_unhooked_sites(session, address, size)) {
+    if (has_pending_work(session) && complete_pending_work(session, address, size)) {
         session.restart_at = address;
         uc_emu_stop(session.engine);
         return;

@@ -56,6 +56,8 @@ uc_err run_engine(board_session& session, std::uint32_t entry)
         const std::int64_t remaining = microseconds_until(session.deadline);
         if (remaining <= 0)
             return UC_ERR_OK;
+        // The engine does not report translating the first block it runs.
+        note_translated_block(session, pc);
         // The engine's own timer is only a backstop; the block monitor
         // checks the deadline itself.
         const uc_err error = uc_emu_start(session.engine, pc, 0,
@@ -146,7 +148,6 @@ int run_board(const emulator_options& options)
     board_ram ram(options.ram_size, options.ram_fill);
     const std::uint32_t entry = load_image(options, ram);
     board_session session(options, ram);
-    session.hooks_sites = needs_instruction_sites(options);
     read_inputs(session);
     const run_outputs outputs = open_outputs(session);
 
@@ -154,6 +155,7 @@ int run_board(const emulator_options& options)
     session.engine = engine.get();
     install_uart(session);
     install_block_monitor(session);
+    install_translation_hook(session);
     install_fault_hooks(session);
     set_entry_registers(session.engine, options, entry);
 

@@ -36,6 +36,11 @@ struct running_block {
     std::uint32_t next = 0;  // first instruction not yet matched to a device access
 };
 
+struct pending_config_read {
+    std::uint32_t register_number;
+    std::uint32_t select;
+};
+
 struct board_session {
     board_session(const emulator_options& options, board_ram& ram)
         : options(options), ram(ram), config(options.config)
@@ -62,17 +67,22 @@ struct board_session {
     bool previous_block_checked = false;
     std::uint32_t uart_busy_remaining = 0;
 
-    // instructions with a hook of their own (instruction_sites.h), and
-    // those found in a block that must be hooked before it runs
-    bool hooks_sites = false;
+    // instructions with a hook of their own (instruction_sites.h), those
+    // found in a block that must be hooked before it runs, and the blocks
+    // the engine has translated that have not run since
     std::unordered_set<std::uint32_t> hooked_sites;
     std::vector<std::uint32_t> pending_sites;
     std::optional<std::uint32_t> restart_at;
+    std::vector<std::uint32_t> translated_blocks;
 
-    // the board's CP0 Config, and the register of an mfc0 of it that has
-    // run but not yet been given that word (cp0_config.h)
+    // the board's CP0 Config, and an mfc0 of Config or Config1 that has
+    // run but whose register has not yet been given the board's word
+    // (cp0_config.h)
     std::uint32_t config = 0;
-    std::optional<std::uint32_t> config_read_register;
+    std::optional<pending_config_read> config_read;
+
+    // an mtc0 of Status has run, which the next block corrects (cp0_status.h)
+    bool status_written = false;
 };
 
 std::uint32_t read_register(uc_engine* engine, int reg);

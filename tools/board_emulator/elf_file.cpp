@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "tools/whole_file.h"
 
@@ -14,7 +15,17 @@ constexpr std::uint32_t type_executable = 2;
 
 }  // namespace
 
-elf_file::elf_file(const std::string& path) : path_(path), contents_(read_whole_file(path))
+bool is_elf(const std::vector<std::uint8_t>& contents)
+{
+    static const std::uint8_t magic[] = {0x7f, 'E', 'L', 'F'};
+    return contents.size() >= sizeof magic &&
+           std::memcmp(contents.data(), magic, sizeof magic) == 0;
+}
+
+elf_file::elf_file(const std::string& path) : elf_file(path, read_whole_file(path)) {}
+
+elf_file::elf_file(const std::string& path, std::vector<std::uint8_t> contents)
+    : path_(path), contents_(std::move(contents))
 {
     read_header();
 }

@@ -14,10 +14,14 @@ struct elf_segment {
     std::uint32_t memory_size;
 };
 
+// The file starts as every ELF file does, whatever its class and byte order.
+bool is_elf(const std::vector<std::uint8_t>& contents);
+
 class elf_file {
 public:
-    // Throws std::runtime_error naming the file and the fault.
+    // Throw std::runtime_error naming the file and the fault.
     explicit elf_file(const std::string& path);
+    elf_file(const std::string& path, std::vector<std::uint8_t> contents);
 
     std::uint32_t entry() const { return entry_; }
     const std::vector<elf_segment>& loadable_segments() const { return segments_; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "tools/board_emulator/elf_file.h"
 #include "tools/whole_file.h"
@@ -26,9 +27,12 @@ std::uint32_t place(board_ram& ram, const std::string& path, std::uint32_t addre
     return *offset;
 }
 
-std::uint32_t load_elf(const std::string& path, board_ram& ram)
+std::uint32_t load_elf(const std::string& path, std::vector<std::uint8_t> file, board_ram& ram)
 {
-    const elf_file elf(path);
+    if (!is_elf(file))
+        throw std::runtime_error(path + ": not an ELF file; for a flat image give --flat, and "
+                                        "--load-address if it is not loaded at 0x80060000");
+    const elf_file elf(path, std::move(file));
     if (elf.loadable_segments().empty())
         throw std::runtime_error(path + ": no loadable segment");
     for (const elf_segment& segment : elf.loadable_segments()) {
@@ -43,9 +47,11 @@ std::uint32_t load_elf(const std::string& path, board_ram& ram)
     return elf.entry();
 }
 
-std::uint32_t load_flat(const std::string& path, std::uint32_t address, board_ram& ram)
+std::uint32_t load_flat(const std::string& path, const std::vector<std::uint8_t>& image,
+                        std::uint32_t address, board_ram& ram)
 {
-    const std::vector<std::uint8_t> image = read_whole_file(path);
+    if (is_elf(image))
+        throw std::runtime_error(path + ": an ELF file, loaded by its program headers: drop --flat");
     if (image.empty())
         throw std::runtime_error(path + ": empty image");
     if (image.size() > 0xffffffffu)
@@ -60,6 +66,7 @@ std::uint32_t load_flat(const std::string& path, std::uint32_t address, board_ra
 
 std::uint32_t load_image(const emulator_options& options, board_ram& ram)
 {
-    return options.flat ? load_flat(options.image, options.load_address, ram)
-                        : load_elf(options.image, ram);
+    std::vector<std::uint8_t> file = read_whole_file(options.image);
+    return options.flat ? load_flat(options.image, file, options.load_address, ram)
+                        : load_elf(options.image, std::move(file), ram);
 }

@@ -9,5 +9,6 @@
 #include "tools/board_emulator/options.h"
 
 // Returns the entry address. Throws std::runtime_error on a file that
-// cannot be read or does not fit in RAM.
+// cannot be read, is not of the kind the options say, or does not fit in
+// RAM.
 std::uint32_t load_image(const emulator_options& options, board_ram& ram);

@@ -4,19 +4,16 @@
 
 #include "tools/board_emulator/access_locator.h"
 #include "tools/board_emulator/cp0_config.h"
+#include "tools/board_emulator/cp0_status.h"
 #include "tools/board_emulator/mips_instruction.h"
 
 namespace {
 
-bool is_config_read(std::uint32_t word)
+bool is_site(std::uint32_t word, bool tracing)
 {
-    return mips::is_mfc0(word) && names_config(word);
-}
-
-bool is_site(std::uint32_t word)
-{
-    return mips::is_cache(word) || mips::is_sync(word) || mips::is_mtc0(word) ||
-           is_config_read(word);
+    if (is_config_read(word) || (mips::is_mtc0(word) && (names_config(word) || names_status(word))))
+        return true;
+    return tracing && (mips::is_cache(word) || mips::is_sync(word) || mips::is_mtc0(word));
 }
 
 const char* cp0_name(std::uint32_t word)
@@ -50,6 +47,8 @@ void on_cp0_write(board_session& session, std::uint32_t pc, std::uint32_t word)
         read_register(session.engine, UC_MIPS_REG_0 + static_cast<int>(mips::rt(word)));
     if (names_config(word))
         write_config(session, value);
+    else if (names_status(word))
+        begin_status_write(session);
     if (session.trace)
         trace_cp0_write(session.trace, pc, word, value);
 }
@@ -83,18 +82,34 @@ void note_unhooked(board_session& session, std::uint32_t pc)
         session.pending_sites.push_back(pc);
 }
 
+void on_translation(uc_engine*, uc_tb* block, uc_tb*, void* user)
+{
+    note_translated_block(*static_cast<board_session*>(user), static_cast<std::uint32_t>(block->pc));
+}
+
 }  // namespace
 
-bool needs_instruction_sites(const emulator_options& options)
+void install_translation_hook(board_session& session)
 {
-    return !options.trace.empty() || options.config != core_reset_config;
+    uc_hook hook;
+    if (uc_hook_add(session.engine, &hook, UC_HOOK_EDGE_GENERATED,
+                    reinterpret_cast<void*>(on_translation), &session, 1, 0) != UC_ERR_OK)
+        throw std::runtime_error("cannot hook translations");
+}
+
+void note_translated_block(board_session& session, std::uint32_t address)
+{
+    session.translated_blocks.push_back(address);
 }
 
 bool has_unhooked_sites(board_session& session, std::uint32_t start, std::uint32_t size)
 {
+    if (std::erase(session.translated_blocks, start) == 0)
+        return false;
+    const bool tracing = session.trace != nullptr;
     for (std::uint32_t pc = start; pc < start + size; pc += 4) {
         const std::uint32_t word = session.ram.word_at(pc);
-        if (is_site(word))
+        if (is_site(word, tracing))
             note_unhooked(session, pc);
         if (is_config_read(word))
             note_unhooked(session, pc + 4);

@@ -13,7 +13,7 @@ const char usage_text[] =
     "  --ram-size BYTES        RAM at physical 0 (default 64 MiB)\n"
     "  --ram-fill BYTE         every RAM byte before loading (default 0xa5)\n"
     "  --args A0,A1,A2,A3      boot arguments\n"
-    "  --status WORD           CP0 Status at entry (default 0x20400004)\n"
+    "  --status WORD           CP0 Status at entry, in kernel mode (default 0x00400004)\n"
     "  --config WORD           CP0 Config at entry (default 0x80008482); writes change K0\n"
     "  --uart-busy N           LSR reports busy for N polls after each THR store\n"
     "  --console FILE          console bytes to FILE instead of stdout\n"
@@ -92,7 +92,15 @@ std::uint32_t parse_word(std::string_view option, const std::string& text)
     return static_cast<std::uint32_t>(parse_number(option, text, 0xffffffff));
 }
 
-// A boot loader cannot leave set a bit that the core does not have.
+// Kernel mode: KSU (bits 4 and 3) 0, or EXL (bit 1) or ERL (bit 2) set,
+// either of which overrides it.
+constexpr bool is_kernel_mode(std::uint32_t status)
+{
+    return (status & 0x18) == 0 || (status & 0x06) != 0;
+}
+
+// A boot loader hands over in kernel mode, and cannot leave set a bit that
+// the core does not have.
 std::uint32_t parse_status(const std::string& text)
 {
     const std::uint32_t status = parse_word("--status", text);
@@ -102,50 +110,66 @@ std::uint32_t parse_status(const std::string& text)
                       "--status: the core's Status has only the bits 0x%08x", core_status_bits);
         throw std::invalid_argument(message);
     }
+    if (!is_kernel_mode(status))
+        throw std::invalid_argument(
+            "--status: not kernel mode: KSU (bits 4 and 3) set with neither EXL nor ERL");
     return status;
 }
 
-// Options with a value; false if `option` is none of them.
-bool set_value(emulator_options& options, std::string_view option, const std::string& value)
+// Options with a value; false if `option` is none of them. `given` is the
+// word after it, null where there is none.
+bool set_value(emulator_options& options, std::string_view option, const char* given)
 {
-    if (option == "--load-address") options.load_address = parse_word(option, value);
-    else if (option == "--ram-size") options.ram_size = parse_ram_size(value);
+    const auto value = [&] {
+        if (!given)
+            throw std::invalid_argument(std::string(option) + ": no value given");
+        return std::string(given);
+    };
+    if (option == "--load-address") options.load_address = parse_word(option, value());
+    else if (option == "--ram-size") options.ram_size = parse_ram_size(value());
     else if (option == "--ram-fill")
-        options.ram_fill = static_cast<std::uint8_t>(parse_number(option, value, 0xff));
-    else if (option == "--args") options.arguments = parse_arguments(value);
-    else if (option == "--status") options.status = parse_status(value);
-    else if (option == "--config") options.config = parse_word(option, value);
-    else if (option == "--uart-busy") options.uart_busy_polls = parse_word(option, value);
-    else if (option == "--console") options.console = value;
-    else if (option == "--trace") options.trace = value;
-    else if (option == "--symbols") options.symbols = value;
-    else if (option == "--expect-kernel") options.expect_kernel = value;
-    else if (option == "--dump-ram") options.dump_ram = value;
+        options.ram_fill = static_cast<std::uint8_t>(parse_number(option, value(), 0xff));
+    else if (option == "--args") options.arguments = parse_arguments(value());
+    else if (option == "--status") options.status = parse_status(value());
+    else if (option == "--config") options.config = parse_word(option, value());
+    else if (option == "--uart-busy") options.uart_busy_polls = parse_word(option, value());
+    else if (option == "--console") options.console = value();
+    else if (option == "--trace") options.trace = value();
+    else if (option == "--symbols") options.symbols = value();
+    else if (option == "--expect-kernel") options.expect_kernel = value();
+    else if (option == "--dump-ram") options.dump_ram = value();
     else if (option == "--max-instructions")
-        options.max_instructions = parse_number(option, value, UINT64_MAX);
-    else if (option == "--timeout") options.timeout_seconds = parse_seconds(value);
+        options.max_instructions = parse_number(option, value(), UINT64_MAX);
+    else if (option == "--timeout") options.timeout_seconds = parse_seconds(value());
     else return false;
     return true;
 }
 
+bool is_option(std::string_view word)
+{
+    return word.starts_with("--");
+}
+
 }  // namespace
 
+// The image is the last word, so a stray word or an option missing its
+// value is told apart from it: neither can take the image's place.
 emulator_options parse_options(int argc, char** argv)
 {
+    const bool has_image = argc > 1 && !is_option(argv[argc - 1]);
+    const int end = has_image ? argc - 1 : argc;
     emulator_options options;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < end; ++i) {
         const std::string_view option = argv[i];
         if (set_flag(options, option))
             continue;
-        if (option.starts_with("--") && i + 1 < argc && set_value(options, option, argv[i + 1])) {
-            ++i;
-            continue;
-        }
-        if (option.starts_with("-") || !options.image.empty())
+        const char* value = i + 1 < end && !is_option(argv[i + 1]) ? argv[i + 1] : nullptr;
+        if (!is_option(option) || !set_value(options, option, value))
             throw std::invalid_argument("unexpected argument '" + std::string(option) + "'");
-        options.image = option;
+        ++i;
     }
-    if (options.image.empty())
+    if (!has_image)
         throw std::invalid_argument("no image given");
+    options.image = argv[argc - 1];
     return options;
 }

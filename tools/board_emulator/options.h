@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-// CP0 Status and Config as the engine's 74K core comes out of reset, which
-// the board gives unless told otherwise, and the Status bits the core has
-// (a write drops the others).
-constexpr std::uint32_t core_reset_status = 0x20400004;
+// CP0 Status as the 74Kc comes out of reset (BEV and ERL) and Config as the
+// engine's 74K core does, which the board gives unless told otherwise, and
+// the Status bits the 74Kc has (a write drops the others).
+constexpr std::uint32_t core_reset_status = 0x00400004;
 constexpr std::uint32_t core_reset_config = 0x80008482;
-constexpr std::uint32_t core_status_bits = 0x3778ff1f;
+constexpr std::uint32_t core_status_bits = 0x1378ff1f;
 
 struct emulator_options {
     std::string image;
