@@ -7,6 +7,7 @@
 // stream decoded by the loader's own code, as the board runs it. Given the
 // kernel the payload was made from, the decoded bytes must be that kernel,
 // byte for byte.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -73,20 +74,21 @@ decode_result decode_as_the_loader(const bytes& payload, bytes& output)
     loader_state = {};
     loader_state.payload_cursor = payload.data();
     loader_state.payload_remaining = static_cast<std::uint32_t>(payload.size());
-    decode_lzma_properties(read_payload_header());
+    decode_lzma_properties(read_payload_header());  // accepted: header_fault saw the byte
     output.resize(loader_state.kernel_size);
     std::vector<std::uint32_t> workspace(
         lzma_model::workspace_words(loader_state.properties.lc, loader_state.properties.lp));
     return lzma_decode_to_memory(output.data(), loader_state.kernel_size, workspace.data());
 }
 
+// Both hold the kernel's length.
 std::string kernel_difference(const bytes& output, const bytes& kernel, const std::string& path)
 {
-    for (std::size_t offset = 0; offset < kernel.size(); ++offset)
-        if (output[offset] != kernel[offset])
-            return "decodes to other bytes than kernel " + path + " from offset " +
-                   std::to_string(offset);
-    return {};
+    const auto differ = std::mismatch(kernel.begin(), kernel.end(), output.begin()).first;
+    if (differ == kernel.end())
+        return {};
+    return "decodes to other bytes than kernel " + path + " from offset " +
+           std::to_string(differ - kernel.begin());
 }
 
 std::string payload_fault(const std::string& payload_path, const std::string* kernel_path)
